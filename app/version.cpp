@@ -1,0 +1,3 @@
+namespace hs {
+const char* game_version() { return "0.1.0"; }
+}  // namespace hs
