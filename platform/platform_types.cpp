@@ -1,0 +1,25 @@
+#include "platform/platform_types.h"
+
+#include "platform/media.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace hs {
+
+void register_platform_types() {
+    register_component<RectTransform>("RectTransform");
+    register_component<Canvas>("Canvas");
+    register_component<Text>("Text");
+    register_component<Image>("Image");
+    register_component<Slider>("Slider");
+    register_component<Button>("Button");
+    register_component<Scrollbar>("Scrollbar");
+    register_component<Toggle>("Toggle");
+    register_component<Animator>("Animator");
+    register_component<Animation>("Animation");
+    register_component<AudioSource>("AudioSource");
+    register_component<Renderer>("Renderer");
+    register_component<Camera>("Camera");
+}
+
+}  // namespace hs

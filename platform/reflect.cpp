@@ -1,0 +1,116 @@
+#include "platform/reflect.h"
+
+#include <stdexcept>
+
+namespace hs {
+
+const FieldInfo* TypeInfo::find_field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return find_static_field(n);
+}
+
+const FieldInfo* TypeInfo::find_static_field(std::string_view n) const {
+    for (auto& f : static_fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::find_operation(std::string_view n, bool with_arg) const {
+    // Later registrations (a subclass's own) win over inherited ones.
+    for (auto it = operations.rbegin(); it != operations.rend(); ++it)
+        if (it->name == n && (it->arg != OperationInfo::Arg::None) == with_arg) return &*it;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::find_operation(std::string_view n) const {
+    if (auto* op = find_operation(n, false)) return op;
+    return find_operation(n, true);
+}
+
+const RoutineInfo* TypeInfo::find_routine(std::string_view n) const {
+    for (auto it = routines.rbegin(); it != routines.rend(); ++it)
+        if (it->name == n) return &*it;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::get() {
+    static TypeRegistry r;
+    return r;
+}
+
+void TypeRegistry::add(TypeInfo* info) {
+    auto [it, fresh] = m_types.emplace(info->name, info);
+    if (!fresh && it->second != info)
+        throw std::logic_error("two component types registered as " + info->name);
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = m_types.find(name);
+    return it == m_types.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : m_types) out.push_back(t);
+    return out;
+}
+
+void TypeRegistry::reset_statics() const {
+    for (auto& [n, t] : m_types)
+        for (auto& f : t->static_fields)
+            if (f.reset) f.reset();
+    for (auto& fn : m_extra_resets) fn();
+}
+
+std::string LoadContext::where() const {
+    std::string s;
+    for (auto& w : m_where) s += w;
+    return s;
+}
+
+void LoadContext::error(const std::string& message) {
+    std::string w = where();
+    m_errors.push_back(m_file + ": " + (w.empty() ? "" : w + ": ") + message);
+}
+
+void LoadContext::run_fixups() {
+    auto fixups = std::move(m_fixups);
+    m_fixups.clear();
+    for (auto& f : fixups) f(*this);
+}
+
+std::string json_type_name(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "the whole number " + j.dump();
+        case nlohmann::json::value_t::number_float: return "the number " + j.dump();
+        case nlohmann::json::value_t::string: return "the text " + j.dump();
+        case nlohmann::json::value_t::array: return "a list";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "a value of another kind";
+    }
+}
+
+namespace detail {
+
+void StringCodec::read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const {
+    if (j.is_string()) *static_cast<std::string*>(p) = j.get<std::string>();
+    else ctx.error("expected a text, got " + json_type_name(j));
+}
+
+bool StringCodec::set(void* p, const Scalar& s) const {
+    if (auto* t = std::get_if<std::string>(&s)) {
+        *static_cast<std::string*>(p) = *t;
+        return true;
+    }
+    return false;
+}
+
+void throw_bad_argument(const std::string& why) { throw std::invalid_argument("bad argument: " + why); }
+
+}  // namespace detail
+
+}  // namespace hs

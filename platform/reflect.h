@@ -1,0 +1,647 @@
+#pragma once
+// Reflection of component types: fields, class-level fields, operations and
+// routines, each declared once in a class's static describe():
+//
+//   static void describe(ComponentType<Door>& t) {
+//       t.field("isOpen", &Door::isOpen)
+//        .operation("dooropen", &Door::dooropen)
+//        .routine("Swing", &Door::Swing);
+//   }
+//
+// Scene files, the scenario runner and bindings reach everything by name
+// through this table.
+#include <array>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/object.h"
+#include "platform/value.h"
+
+namespace hs {
+
+class Routine;
+class LoadContext;
+class RecordInfo;
+
+enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, Reference, List, Record };
+
+// How one C++ type is read from a scene file and read or set by name.
+class Codec {
+public:
+    virtual ~Codec() = default;
+    virtual ValueKind kind() const = 0;
+    virtual std::string describe() const = 0;  // "int", "list of GameObject", ...
+    virtual void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const = 0;
+    virtual nlohmann::json write_json(const void* p) const = 0;
+    virtual Scalar get(const void*) const { return {}; }
+    virtual bool set(void*, const Scalar&) const { return false; }
+    // References: the object referred to (a component's owner for component
+    // references), or null.
+    virtual GameObject* object(const void*) const { return nullptr; }
+    // Lists.
+    virtual std::size_t size(const void*) const { return 0; }
+    virtual void* at(void*, std::size_t) const { return nullptr; }
+    virtual const Codec* element() const { return nullptr; }
+    // Records.
+    virtual const RecordInfo* record() const { return nullptr; }
+    // True when the value counts as "empty" for a required field.
+    virtual bool empty(const void*) const { return false; }
+};
+
+template <class T> const Codec& codec_of();
+
+struct FieldInfo {
+    std::string name;
+    const Codec* codec = nullptr;
+    std::function<void*(void* owner)> address;  // owner: the component or record
+    bool is_static = false;
+    bool required = false;
+    std::function<void()> reset;  // class-level fields: back to the initial value
+    std::function<void(void* owner)> after_set;  // keeps invariants (a clamp) after a set by name
+    void* static_address = nullptr;
+    void* locate(void* owner) const { return is_static ? static_address : address(owner); }
+};
+
+class RecordInfo {
+public:
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* find(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+// Plain records (VehicalSetting, an Objective, ...) describe their members.
+template <class R>
+class RecordType {
+public:
+    explicit RecordType(RecordInfo& info) : m_info(info) {}
+    template <class V>
+    RecordType& field(std::string name, V R::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.codec = &codec_of<V>();
+        f.address = [member](void* owner) -> void* { return &(static_cast<R*>(owner)->*member); };
+        m_info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    RecordInfo& m_info;
+};
+
+template <class R>
+concept DescribedRecord = requires(RecordType<R>& r) { R::describe(r); };
+
+template <class R>
+const RecordInfo& record_of() {
+    static const RecordInfo info = [] {
+        RecordInfo i;
+        RecordType<R> t(i);
+        R::describe(t);
+        return i;
+    }();
+    return info;
+}
+
+// Enumerations read from scene files by name.
+template <class E> struct EnumNames;  // specialise: static constexpr std::array names{...}
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+struct OperationInfo {
+    enum class Arg { None, Bool, Int, Float, String, Object };
+    std::string name;
+    Arg arg = Arg::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct RoutineInfo {
+    std::string name;
+    std::function<Routine(Component&)> make;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<FieldInfo> static_fields;
+    std::vector<OperationInfo> operations;
+    std::vector<RoutineInfo> routines;
+    bool has_update = false, has_fixed_update = false, has_late_update = false;
+
+    const FieldInfo* find_field(std::string_view n) const;   // instance, then class-level
+    const FieldInfo* find_static_field(std::string_view n) const;
+    // The operation by name; with an argument, the overload taking one.
+    const OperationInfo* find_operation(std::string_view n, bool with_arg) const;
+    const OperationInfo* find_operation(std::string_view n) const;
+    const RoutineInfo* find_routine(std::string_view n) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& get();
+    void add(TypeInfo* info);
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+    // Every class-level field back to its initial value (a new run).
+    void reset_statics() const;
+    void add_reset(std::function<void()> fn) { m_extra_resets.push_back(std::move(fn)); }
+
+private:
+    std::map<std::string, TypeInfo*, std::less<>> m_types;
+    std::vector<std::function<void()>> m_extra_resets;
+};
+
+template <class T>
+TypeInfo& type_info_storage() {
+    static TypeInfo info;
+    return info;
+}
+
+template <class T>
+const TypeInfo& type_of() { return type_info_storage<T>(); }
+
+namespace detail {
+
+template <class P> struct ArgTraits;
+template <> struct ArgTraits<void> { static constexpr auto kind = OperationInfo::Arg::None; };
+
+template <class P>
+OperationInfo::Arg arg_kind() {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_same_v<D, bool>) return OperationInfo::Arg::Bool;
+    else if constexpr (std::is_integral_v<D>) return OperationInfo::Arg::Int;
+    else if constexpr (std::is_floating_point_v<D>) return OperationInfo::Arg::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return OperationInfo::Arg::String;
+    else return OperationInfo::Arg::Object;
+}
+
+[[noreturn]] void throw_bad_argument(const std::string& why);
+
+template <class P>
+std::remove_cvref_t<P> convert_arg(const OpArg& a) {
+    using D = std::remove_cvref_t<P>;
+    using K = OpArg::Kind;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (a.kind == K::Bool) return a.b;
+        if (a.kind == K::Int) return a.i != 0;
+        throw_bad_argument("expected true or false, got " + a.text());
+    } else if constexpr (std::is_integral_v<D>) {
+        if (a.kind == K::Int) return static_cast<D>(a.i);
+        if (a.kind == K::Bool) return static_cast<D>(a.b);
+        throw_bad_argument("expected a whole number, got " + a.text());
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (a.kind == K::Int || a.kind == K::Float) return static_cast<D>(a.f);
+        throw_bad_argument("expected a number, got " + a.text());
+    } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        if (a.kind == K::String) return a.s;
+        throw_bad_argument("expected a text, got " + a.text());
+    } else if constexpr (std::is_same_v<D, GameObject*>) {
+        if (a.kind == K::Object && a.object) return a.object.get();
+        throw_bad_argument("expected an object, got " + a.text());
+    } else if constexpr (std::is_pointer_v<D>) {
+        using C = std::remove_pointer_t<D>;
+        if (a.kind == K::Object && a.object) {
+            if (C* c = a.object->template get_component<C>()) return c;
+            throw_bad_argument("object " + a.object->path() + " has no " + type_of<C>().name);
+        }
+        throw_bad_argument("expected an object, got " + a.text());
+    } else {
+        static_assert(sizeof(D) == 0, "unsupported operation argument type");
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class ComponentType {
+public:
+    explicit ComponentType(TypeInfo& info) : m_info(info) {}
+
+    template <class V>
+    ComponentType& field(std::string name, V T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.codec = &codec_of<V>();
+        f.address = [member](void* owner) -> void* {
+            return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+        };
+        m_info.fields.push_back(std::move(f));
+        m_last = &m_info.fields.back();
+        return *this;
+    }
+
+    // A class-level field: one value for the whole run, reset to the value it
+    // had when the type was registered at every new run.
+    template <class V>
+    ComponentType& static_field(std::string name, V* address) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.codec = &codec_of<V>();
+        f.is_static = true;
+        f.static_address = address;
+        f.reset = [address, initial = *address] { *address = initial; };
+        m_info.static_fields.push_back(std::move(f));
+        m_last = &m_info.static_fields.back();
+        return *this;
+    }
+
+    // Runs after the field declared last is set by name (scene file, scenario).
+    ComponentType& after_set(void (T::*fn)()) {
+        if (m_last) m_last->after_set = [fn](void* owner) { (static_cast<T*>(static_cast<Component*>(owner))->*fn)(); };
+        return *this;
+    }
+
+    // The field declared last must be set in the scene.
+    ComponentType& required() {
+        if (m_last) m_last->required = true;
+        return *this;
+    }
+
+    ComponentType& operation(std::string name, void (T::*fn)()) {
+        return add_op(std::move(name), OperationInfo::Arg::None,
+                      [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    }
+    template <class P>
+    ComponentType& operation(std::string name, void (T::*fn)(P)) {
+        return add_op(std::move(name), detail::arg_kind<P>(), [fn](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*fn)(detail::convert_arg<P>(a));
+        });
+    }
+    // Operations written as lambdas, for overloads or small glue.
+    template <class F>
+        requires std::is_invocable_v<F, T&>
+    ComponentType& operation(std::string name, F fn) {
+        return add_op(std::move(name), OperationInfo::Arg::None,
+                      [fn](Component& c, const OpArg&) { fn(static_cast<T&>(c)); });
+    }
+    template <class P, class F>
+    ComponentType& operation_with(std::string name, F fn) {
+        return add_op(std::move(name), detail::arg_kind<P>(), [fn](Component& c, const OpArg& a) {
+            fn(static_cast<T&>(c), detail::convert_arg<P>(a));
+        });
+    }
+
+    ComponentType& routine(std::string name, Routine (T::*fn)());
+
+    // Take over the fields and operations of a registered base class.
+    template <class B>
+    ComponentType& inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        const TypeInfo& b = type_of<B>();
+        m_info.fields.insert(m_info.fields.begin(), b.fields.begin(), b.fields.end());
+        m_info.operations.insert(m_info.operations.begin(), b.operations.begin(), b.operations.end());
+        m_info.routines.insert(m_info.routines.begin(), b.routines.begin(), b.routines.end());
+        return *this;
+    }
+
+private:
+    ComponentType& add_op(std::string name, OperationInfo::Arg arg,
+                          std::function<void(Component&, const OpArg&)> call) {
+        m_info.operations.push_back({std::move(name), arg, std::move(call)});
+        return *this;
+    }
+    TypeInfo& m_info;
+    FieldInfo* m_last = nullptr;
+};
+
+template <class T>
+concept DescribedComponent = requires(ComponentType<T>& t) { T::describe(t); };
+
+// Registers T under a name (once). Abstract bases are registered with
+// create left empty.
+template <class T>
+const TypeInfo& register_component(std::string name) {
+    TypeInfo& info = type_info_storage<T>();
+    if (!info.name.empty()) return info;
+    info.name = std::move(name);
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    info.has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    info.has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+    if constexpr (DescribedComponent<T>) {
+        ComponentType<T> t(info);
+        T::describe(t);
+    }
+    TypeRegistry::get().add(&info);
+    return info;
+}
+
+// ---- codecs ---------------------------------------------------------------
+
+class LoadContext {
+public:
+    explicit LoadContext(std::string file) : m_file(std::move(file)) {}
+    virtual ~LoadContext() = default;
+    // Where the value being read sits, for messages ("Canvas/Pause: Game_Controller.PausePanel").
+    void push(std::string part) { m_where.push_back(std::move(part)); }
+    void pop() { m_where.pop_back(); }
+    std::string where() const;
+    void error(const std::string& message);
+    const std::vector<std::string>& errors() const { return m_errors; }
+    const std::string& file() const { return m_file; }
+    // References are resolved after every object exists.
+    virtual void defer_reference(std::function<void(LoadContext&)> fixup) = 0;
+    virtual GameObject* resolve_path(std::string_view path) = 0;
+    void run_fixups();
+
+protected:
+    std::vector<std::function<void(LoadContext&)>> m_fixups;
+
+private:
+    std::string m_file;
+    std::vector<std::string> m_where;
+    std::vector<std::string> m_errors;
+};
+
+std::string json_type_name(const nlohmann::json& j);
+
+namespace detail {
+
+template <class T>
+class NumberCodec final : public Codec {
+public:
+    ValueKind kind() const override {
+        if constexpr (std::is_same_v<T, bool>) return ValueKind::Bool;
+        else if constexpr (std::is_integral_v<T>) return ValueKind::Int;
+        else return ValueKind::Float;
+    }
+    std::string describe() const override {
+        if constexpr (std::is_same_v<T, bool>) return "bool";
+        else if constexpr (std::is_integral_v<T>) return "int";
+        else return "float";
+    }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        T& v = *static_cast<T*>(p);
+        if constexpr (std::is_same_v<T, bool>) {
+            if (j.is_boolean()) { v = j.get<bool>(); return; }
+        } else if constexpr (std::is_integral_v<T>) {
+            if (j.is_number_integer()) { v = static_cast<T>(j.get<long long>()); return; }
+        } else {
+            if (j.is_number()) { v = static_cast<T>(j.get<double>()); return; }
+        }
+        ctx.error("expected " + describe() + ", got " + json_type_name(j));
+    }
+    nlohmann::json write_json(const void* p) const override { return *static_cast<const T*>(p); }
+    Scalar get(const void* p) const override {
+        T v = *static_cast<const T*>(p);
+        if constexpr (std::is_same_v<T, bool>) return v;
+        else if constexpr (std::is_integral_v<T>) return static_cast<long long>(v);
+        else return static_cast<double>(v);
+    }
+    bool set(void* p, const Scalar& s) const override {
+        T& v = *static_cast<T*>(p);
+        if constexpr (std::is_same_v<T, bool>) {
+            if (auto* b = std::get_if<bool>(&s)) { v = *b; return true; }
+            if (auto* i = std::get_if<long long>(&s)) { v = *i != 0; return true; }
+        } else if constexpr (std::is_integral_v<T>) {
+            if (auto* i = std::get_if<long long>(&s)) { v = static_cast<T>(*i); return true; }
+            if (auto* b = std::get_if<bool>(&s)) { v = *b; return true; }
+        } else {
+            if (auto* i = std::get_if<long long>(&s)) { v = static_cast<T>(*i); return true; }
+            if (auto* d = std::get_if<double>(&s)) { v = static_cast<T>(*d); return true; }
+        }
+        return false;
+    }
+};
+
+class StringCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::String; }
+    std::string describe() const override { return "text"; }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override;
+    nlohmann::json write_json(const void* p) const override { return *static_cast<const std::string*>(p); }
+    Scalar get(const void* p) const override { return *static_cast<const std::string*>(p); }
+    bool set(void* p, const Scalar& s) const override;
+    bool empty(const void* p) const override { return static_cast<const std::string*>(p)->empty(); }
+};
+
+template <int N>
+class VecCodec final : public Codec {
+public:
+    using V = glm::vec<N, float>;
+    ValueKind kind() const override { return N == 2 ? ValueKind::Vec2 : N == 3 ? ValueKind::Vec3 : ValueKind::Color; }
+    std::string describe() const override { return "list of " + std::to_string(N) + " numbers"; }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        if (!j.is_array() || j.size() != N) { ctx.error("expected " + describe() + ", got " + json_type_name(j)); return; }
+        V v;
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) { ctx.error("expected " + describe() + ", got " + json_type_name(j[i]) + " in it"); return; }
+            v[i] = j[i].get<float>();
+        }
+        *static_cast<V*>(p) = v;
+    }
+    nlohmann::json write_json(const void* p) const override {
+        const V& v = *static_cast<const V*>(p);
+        nlohmann::json a = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+};
+
+template <class E>
+class EnumCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::Enum; }
+    std::string describe() const override {
+        std::string s = "one of";
+        for (auto n : EnumNames<E>::names) s += std::string(" \"") + n + "\"";
+        return s;
+    }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        if (j.is_string()) {
+            auto& names = EnumNames<E>::names;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (j.get<std::string>() == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return; }
+        }
+        ctx.error("expected " + describe() + ", got " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : json_type_name(j)));
+    }
+    nlohmann::json write_json(const void* p) const override {
+        return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
+    }
+    Scalar get(const void* p) const override {
+        return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
+    }
+    bool set(void* p, const Scalar& s) const override {
+        if (auto* t = std::get_if<std::string>(&s)) {
+            auto& names = EnumNames<E>::names;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (*t == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return true; }
+        }
+        return false;
+    }
+};
+
+// Reads "Path/To/Object" into a reference; component references take the
+// component of that type on the object.
+template <class T>
+class RefCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::Reference; }
+    std::string describe() const override {
+        if constexpr (std::is_same_v<T, GameObject>) return "reference to an object";
+        else return "reference to a " + type_of<T>().name;
+    }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        auto& ref = *static_cast<Ref<T>*>(p);
+        if (j.is_null()) { ref = nullptr; return; }
+        if (!j.is_string()) { ctx.error("expected " + describe() + " (an object path), got " + json_type_name(j)); return; }
+        std::string path = j.get<std::string>();
+        std::string where = ctx.where();
+        ctx.defer_reference([p, path, where](LoadContext& c) {
+            auto& r = *static_cast<Ref<T>*>(p);
+            GameObject* o = c.resolve_path(path);
+            if (!o) {
+                c.push(where);
+                c.error("reference \"" + path + "\" does not resolve to an object");
+                c.pop();
+                return;
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                r = o;
+            } else {
+                T* comp = o->template get_component<T>();
+                if (!comp) {
+                    c.push(where);
+                    c.error("reference \"" + path + "\" has no " + type_of<T>().name);
+                    c.pop();
+                    return;
+                }
+                r = comp;
+            }
+        });
+    }
+    nlohmann::json write_json(const void* p) const override {
+        GameObject* o = object(p);
+        return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr);
+    }
+    GameObject* object(const void* p) const override {
+        T* t = static_cast<const Ref<T>*>(p)->get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) return t;
+        else return t->owner();
+    }
+    bool empty(const void* p) const override { return !*static_cast<const Ref<T>*>(p); }
+    Scalar get(const void* p) const override {
+        GameObject* o = object(p);
+        if (!o) return std::monostate{};
+        return o->path();
+    }
+};
+
+template <class E>
+class ListCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::List; }
+    std::string describe() const override { return "list of " + codec_of<E>().describe(); }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        auto& v = *static_cast<std::vector<E>*>(p);
+        if (!j.is_array()) { ctx.error("expected " + describe() + ", got " + json_type_name(j)); return; }
+        v.clear();
+        v.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.push("[" + std::to_string(i) + "]");
+            codec_of<E>().read_json(&v[i], j[i], ctx);
+            ctx.pop();
+        }
+    }
+    nlohmann::json write_json(const void* p) const override {
+        auto& v = *static_cast<const std::vector<E>*>(p);
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(codec_of<E>().write_json(&e));
+        return a;
+    }
+    std::size_t size(const void* p) const override { return static_cast<const std::vector<E>*>(p)->size(); }
+    void* at(void* p, std::size_t i) const override {
+        auto& v = *static_cast<std::vector<E>*>(p);
+        return i < v.size() ? &v[i] : nullptr;
+    }
+    const Codec* element() const override { return &codec_of<E>(); }
+    bool empty(const void* p) const override { return static_cast<const std::vector<E>*>(p)->empty(); }
+};
+
+template <class R>
+class RecordCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::Record; }
+    std::string describe() const override { return "record"; }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        if (!j.is_object()) { ctx.error("expected a record (an object of members), got " + json_type_name(j)); return; }
+        const RecordInfo& info = record_of<R>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = info.find(it.key());
+            ctx.push("." + it.key());
+            if (!f) ctx.error("unknown member \"" + it.key() + "\"");
+            else f->codec->read_json(f->address(p), it.value(), ctx);
+            ctx.pop();
+        }
+    }
+    nlohmann::json write_json(const void* p) const override {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        nlohmann::json o = nlohmann::json::object();
+        for (auto& f : record_of<R>().fields) o[f.name] = f.codec->write_json(f.address(const_cast<void*>(p)));
+        return o;
+    }
+    const RecordInfo* record() const override { return &record_of<R>(); }
+};
+
+template <class T> struct is_ref : std::false_type {};
+template <class T> struct is_ref<Ref<T>> : std::true_type { using type = T; };
+template <class T> struct is_vector : std::false_type {};
+template <class T, class A> struct is_vector<std::vector<T, A>> : std::true_type { using type = T; };
+
+}  // namespace detail
+
+const Codec& op_arg_codec();
+
+template <class T>
+const Codec& codec_of() {
+    if constexpr (std::is_same_v<T, OpArg>) {
+        return op_arg_codec();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        static const detail::StringCodec c;
+        return c;
+    } else if constexpr (NamedEnum<T>) {
+        static const detail::EnumCodec<T> c;
+        return c;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        static const detail::NumberCodec<T> c;
+        return c;
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        static const detail::VecCodec<2> c;
+        return c;
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        static const detail::VecCodec<3> c;
+        return c;
+    } else if constexpr (std::is_same_v<T, glm::vec4>) {
+        static const detail::VecCodec<4> c;
+        return c;
+    } else if constexpr (detail::is_ref<T>::value) {
+        static const detail::RefCodec<typename detail::is_ref<T>::type> c;
+        return c;
+    } else if constexpr (detail::is_vector<T>::value) {
+        static const detail::ListCodec<typename detail::is_vector<T>::type> c;
+        return c;
+    } else if constexpr (DescribedRecord<T>) {
+        static const detail::RecordCodec<T> c;
+        return c;
+    } else {
+        static_assert(sizeof(T) == 0, "no codec for this field type: give it a static describe(RecordType<T>&)");
+    }
+}
+
+}  // namespace hs

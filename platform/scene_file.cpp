@@ -1,0 +1,269 @@
+#include "platform/scene_file.h"
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/reflect.h"
+#include "platform/scene.h"
+#include "platform/transform_math.h"
+
+namespace hs {
+
+using nlohmann::json;
+
+namespace {
+
+class SceneLoadContext final : public LoadContext {
+public:
+    SceneLoadContext(std::string file, Scene& scene) : LoadContext(std::move(file)), m_scene(scene) {}
+    void defer_reference(std::function<void(LoadContext&)> fixup) override { m_fixups.push_back(std::move(fixup)); }
+    GameObject* resolve_path(std::string_view path) override {
+        auto slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (auto& r : m_scene.roots()) {
+            if (r->name() != first) continue;
+            if (slash == std::string_view::npos) return r.get();
+            if (GameObject* o = r->find_child(path.substr(slash + 1))) return o;
+        }
+        return nullptr;
+    }
+
+private:
+    Scene& m_scene;
+};
+
+const std::set<std::string, std::less<>> k_object_keys = {"name",  "template",   "tag",     "active", "position",
+                                                          "rotation", "scale", "components", "children"};
+
+struct Loader {
+    SceneLoadContext& ctx;
+    Scene& scene;
+    const json* templates = nullptr;
+    std::size_t objects = 0;
+    std::vector<std::pair<Component*, std::string>> loaded;  // for required checks
+
+    // Template + instance, merged.
+    json expand(const json& obj, int depth) {
+        if (!obj.contains("template")) return obj;
+        const json& tn = obj["template"];
+        if (!tn.is_string()) {
+            ctx.error("\"template\" must be a text naming a template");
+            return obj;
+        }
+        std::string name = tn.get<std::string>();
+        if (!templates || !templates->contains(name)) {
+            ctx.error("unknown template \"" + name + "\"");
+            json copy = obj;
+            copy.erase("template");
+            return copy;
+        }
+        if (depth > 8) {
+            ctx.error("template \"" + name + "\" nests too deep (a loop?)");
+            return obj;
+        }
+        json base = expand((*templates)[name], depth + 1);
+        if (!base.is_object()) return obj;
+        json out = base;
+        out.erase("template");
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (it.key() == "template") continue;
+            if (it.key() == "components" && it->is_array() && out.contains("components") && out["components"].is_array()) {
+                json comps = out["components"];
+                std::vector<bool> used(comps.size(), false);
+                for (auto& c : *it) {
+                    bool merged = false;
+                    if (c.is_object() && c.contains("type"))
+                        for (std::size_t i = 0; i < comps.size(); ++i)
+                            if (!used[i] && comps[i].is_object() && comps[i].value("type", json()) == c["type"]) {
+                                for (auto m = c.begin(); m != c.end(); ++m) comps[i][m.key()] = m.value();
+                                used[i] = merged = true;
+                                break;
+                            }
+                    if (!merged) comps.push_back(c);
+                }
+                out["components"] = comps;
+            } else if (it.key() == "children" && it->is_array() && out.contains("children") && out["children"].is_array()) {
+                for (auto& c : *it) out["children"].push_back(c);
+            } else {
+                out[it.key()] = it.value();
+            }
+        }
+        return out;
+    }
+
+    bool read_vec3(const json& j, const char* what, glm::vec3& out) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+            ctx.error(std::string("\"") + what + "\" must be a list of 3 numbers, got " + json_type_name(j));
+            return false;
+        }
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return true;
+    }
+
+    void load_object(const json& raw, GameObject* parent, const std::string& parent_path, std::size_t index) {
+        std::string provisional = parent_path.empty() ? "objects[" + std::to_string(index) + "]"
+                                                      : parent_path + "/#" + std::to_string(index);
+        if (!raw.is_object()) {
+            ctx.push(provisional);
+            ctx.error("an object must be a JSON object, got " + json_type_name(raw));
+            ctx.pop();
+            return;
+        }
+        ctx.push(provisional);
+        json obj = expand(raw, 0);
+        ctx.pop();
+        std::string name;
+        if (obj.contains("name") && obj["name"].is_string()) name = obj["name"].get<std::string>();
+        std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
+        ctx.push(path);
+        if (name.empty()) ctx.error("object has no \"name\"");
+        GameObject* o = scene.create_object(name.empty() ? "GameObject" : name, parent);
+        ++objects;
+        for (auto it = obj.begin(); it != obj.end(); ++it)
+            if (!k_object_keys.count(it.key())) ctx.error("unknown object member \"" + it.key() + "\"");
+        if (obj.contains("tag")) {
+            if (obj["tag"].is_string()) o->set_tag(obj["tag"].get<std::string>());
+            else ctx.error("\"tag\" must be a text");
+        }
+        glm::vec3 v;
+        if (obj.contains("position") && read_vec3(obj["position"], "position", v)) o->set_local_position(v);
+        if (obj.contains("rotation") && read_vec3(obj["rotation"], "rotation", v)) o->set_local_rotation(quat_from_euler(v));
+        if (obj.contains("scale") && read_vec3(obj["scale"], "scale", v)) o->set_local_scale(v);
+        if (obj.contains("active")) {
+            if (obj["active"].is_boolean()) o->set_active(obj["active"].get<bool>());
+            else ctx.error("\"active\" must be true or false");
+        }
+        if (obj.contains("components")) {
+            if (!obj["components"].is_array()) ctx.error("\"components\" must be a list");
+            else
+                for (auto& c : obj["components"]) load_component(c, *o);
+        }
+        ctx.pop();
+        if (obj.contains("children")) {
+            if (!obj["children"].is_array()) {
+                ctx.push(path);
+                ctx.error("\"children\" must be a list");
+                ctx.pop();
+            } else {
+                std::size_t i = 0;
+                for (auto& ch : obj["children"]) load_object(ch, o, path, i++);
+            }
+        }
+    }
+
+    void load_component(const json& c, GameObject& o) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.error("a component must be an object with a \"type\" text");
+            return;
+        }
+        std::string type_name = c["type"].get<std::string>();
+        const TypeInfo* t = TypeRegistry::get().find(type_name);
+        if (!t || !t->create) {
+            ctx.error("unknown script type \"" + type_name + "\"");
+            return;
+        }
+        Component* comp = o.add_component(*t);
+        loaded.emplace_back(comp, ctx.where());
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (it->is_boolean()) comp->set_enabled(it->get<bool>());
+                else ctx.error(type_name + ".enabled must be true or false");
+                continue;
+            }
+            const FieldInfo* f = t->find_field(key);
+            ctx.push(": " + type_name + "." + key);
+            if (!f) ctx.error("unknown field \"" + key + "\" of " + type_name);
+            else if (f->is_static) ctx.error("\"" + key + "\" is a class-level field of " + type_name + " and cannot be set per object");
+            else {
+                f->codec->read_json(f->locate(comp), it.value(), ctx);
+                if (f->after_set) f->after_set(comp);
+            }
+            ctx.pop();
+        }
+    }
+
+    void check_required() {
+        for (auto& [comp, where] : loaded) {
+            for (auto& f : comp->type().fields) {
+                if (!f.required) continue;
+                if (f.codec->empty(f.locate(comp))) {
+                    ctx.push(where + ": " + comp->type_name() + "." + f.name);
+                    ctx.error("required field is empty");
+                    ctx.pop();
+                }
+            }
+        }
+    }
+};
+
+std::string parse_position(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+SceneFileReport load_scene_text(std::string_view text, const std::string& file_label, Scene& scene) {
+    SceneFileReport report;
+    SceneLoadContext ctx(file_label, scene);
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        auto colon = what.find("syntax error");
+        report.errors.push_back(file_label + ": " + parse_position(text, e.byte ? e.byte - 1 : 0) + ": " +
+                                (colon != std::string::npos ? what.substr(colon) : what));
+        return report;
+    }
+    if (!doc.is_object()) {
+        report.errors.push_back(file_label + ": a scene file must be a JSON object with \"objects\"");
+        return report;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "templates" && it.key() != "name")
+            ctx.error("unknown scene member \"" + it.key() + "\"");
+    Loader loader{ctx, scene, nullptr, 0, {}};
+    if (doc.contains("templates")) {
+        if (doc["templates"].is_object()) loader.templates = &doc["templates"];
+        else ctx.error("\"templates\" must be an object of named templates");
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.error("a scene file needs an \"objects\" list");
+    } else {
+        std::size_t i = 0;
+        for (auto& o : doc["objects"]) loader.load_object(o, nullptr, "", i++);
+    }
+    ctx.run_fixups();
+    loader.check_required();
+    report.errors = ctx.errors();
+    report.objects = loader.objects;
+    return report;
+}
+
+SceneFileReport load_scene_file(const std::filesystem::path& file, Scene& scene) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        SceneFileReport r;
+        r.errors.push_back(file.string() + ": cannot be read");
+        return r;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return load_scene_text(ss.str(), file.string(), scene);
+}
+
+}  // namespace hs

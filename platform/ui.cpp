@@ -1,0 +1,236 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace hs {
+
+namespace {
+
+// Binding arguments in scene files: a number, true/false, a text, or
+// {"object": "Path/To/Object"}.
+class OpArgCodec final : public Codec {
+public:
+    ValueKind kind() const override { return ValueKind::Record; }
+    std::string describe() const override { return "an argument (number, bool, text or {\"object\": path})"; }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        OpArg& a = *static_cast<OpArg*>(p);
+        if (j.is_null()) a = OpArg::none();
+        else if (j.is_boolean()) a = OpArg::of_bool(j.get<bool>());
+        else if (j.is_number_integer()) a = OpArg::of_int(j.get<long long>());
+        else if (j.is_number()) a = OpArg::of_float(j.get<double>());
+        else if (j.is_string()) a = OpArg::of_string(j.get<std::string>());
+        else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
+            a.kind = OpArg::Kind::Object;
+            std::string path = j["object"].get<std::string>();
+            std::string where = ctx.where();
+            ctx.defer_reference([p, path, where](LoadContext& c) {
+                GameObject* o = c.resolve_path(path);
+                if (!o) {
+                    c.push(where);
+                    c.error("reference \"" + path + "\" does not resolve to an object");
+                    c.pop();
+                }
+                static_cast<OpArg*>(p)->object = o;
+            });
+        } else {
+            ctx.error("expected " + describe() + ", got " + json_type_name(j));
+        }
+    }
+    nlohmann::json write_json(const void* p) const override {
+        const OpArg& a = *static_cast<const OpArg*>(p);
+        switch (a.kind) {
+            case OpArg::Kind::None: return nullptr;
+            case OpArg::Kind::Bool: return a.b;
+            case OpArg::Kind::Int: return a.i;
+            case OpArg::Kind::Float: return a.f;
+            case OpArg::Kind::String: return a.s;
+            case OpArg::Kind::Object: return {{"object", a.object ? a.object->path() : std::string()}};
+        }
+        return nullptr;
+    }
+    Scalar get(const void* p) const override {
+        const OpArg& a = *static_cast<const OpArg*>(p);
+        switch (a.kind) {
+            case OpArg::Kind::Bool: return a.b;
+            case OpArg::Kind::Int: return a.i;
+            case OpArg::Kind::Float: return a.f;
+            case OpArg::Kind::String: return a.s;
+            default: return std::monostate{};
+        }
+    }
+};
+
+// A script on the object by its addressable name: the type name, or a data
+// script's own name.
+Component* find_script(GameObject& o, std::string_view name) {
+    for (auto& c : o.components())
+        if (c->type_name() == name || c->script_name() == name) return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+const Codec& op_arg_codec() {
+    static const OpArgCodec c;
+    return c;
+}
+
+void Binding::describe(RecordType<Binding>& t) {
+    t.field("target", &Binding::target)
+        .field("script", &Binding::script)
+        .field("operation", &Binding::operation)
+        .field("argument", &Binding::argument)
+        .field("pass_value", &Binding::pass_value);
+}
+
+void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value) {
+    Engine& e = engine();
+    // Copy: a handler may reload data that owns the list.
+    std::vector<Binding> copy = bindings;
+    for (const Binding& b : copy) {
+        GameObject* target = b.target.get();
+        if (!target) {
+            e.report(&source, b.operation, "binding target is missing");
+            continue;
+        }
+        Component* script = find_script(*target, b.script);
+        if (!script) {
+            e.report(&source, b.operation, "binding target " + target->path() + " has no script " + b.script);
+            continue;
+        }
+        const OpArg* arg = b.pass_value ? value : (b.argument.kind == OpArg::Kind::None ? nullptr : &b.argument);
+        e.call_operation(*script, b.operation, arg);
+    }
+}
+
+bool screen_layer_enabled(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (auto* c = p->get_component<Canvas>())
+            if (!c->enabled()) return false;
+    return true;
+}
+
+void RectTransform::describe(ComponentType<RectTransform>& t) {
+    t.field("anchor", &RectTransform::anchor).field("offset", &RectTransform::offset).field("size", &RectTransform::size);
+}
+
+void Canvas::describe(ComponentType<Canvas>& t) { t.field("sort_order", &Canvas::sort_order); }
+
+void Text::describe(ComponentType<Text>& t) {
+    t.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("font_size", &Text::font_size)
+        .field("alignment", &Text::alignment);
+}
+
+void Image::set_fill_amount(float v) {
+    if (!(v >= 0)) v = 0;  // NaN too
+    m_fill_amount = std::min(v, 1.0f);
+}
+
+void Image::describe(ComponentType<Image>& t) {
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("filled", &Image::filled)
+        .field("raycast_target", &Image::raycast_target)
+        .field("fillAmount", &Image::m_fill_amount)
+        .after_set(&Image::clamp_fill);
+}
+
+float Slider::clamp(float v) const {
+    float lo = std::min(min_value, max_value), hi = std::max(min_value, max_value);
+    if (!(v >= lo)) v = lo;
+    if (v > hi) v = hi;
+    return whole_numbers ? std::round(v) : v;
+}
+
+void Slider::set_value_without_notify(float v) { m_value = clamp(v); }
+
+void Slider::set_value(float v) {
+    float n = clamp(v);
+    if (n == m_value) return;
+    m_value = n;
+    OpArg value = OpArg::of_float(n);
+    fire_bindings(on_value_changed, *this, &value);
+}
+
+float Slider::normalized_value() const {
+    return max_value == min_value ? 0.0f : (m_value - min_value) / (max_value - min_value);
+}
+
+void Slider::describe(ComponentType<Slider>& t) {
+    t.field("min_value", &Slider::min_value)
+        .field("max_value", &Slider::max_value)
+        .field("whole_numbers", &Slider::whole_numbers)
+        .field("interactable", &Slider::interactable)
+        .field("value", &Slider::m_value)
+        .after_set(&Slider::clamp_value)
+        .field("on_value_changed", &Slider::on_value_changed);
+}
+
+bool Button::accepts_input() const {
+    return interactable && is_active_and_enabled() && screen_layer_enabled(game_object());
+}
+
+bool Button::click() {
+    if (!accepts_input()) return false;
+    fire_bindings(on_click, *this);
+    return true;
+}
+
+bool Button::press() {
+    if (!accepts_input()) return false;
+    m_pressed = true;
+    fire_bindings(on_press, *this);
+    return true;
+}
+
+bool Button::release() {
+    // A release always ends a press, even if the button was hidden meanwhile.
+    if (!m_pressed) return false;
+    m_pressed = false;
+    if (owner() && owner()->active_in_hierarchy()) fire_bindings(on_release, *this);
+    return true;
+}
+
+void Button::describe(ComponentType<Button>& t) {
+    t.field("interactable", &Button::interactable)
+        .field("on_click", &Button::on_click)
+        .field("on_press", &Button::on_press)
+        .field("on_release", &Button::on_release);
+}
+
+void Scrollbar::clamp_value() { m_value = std::clamp(std::isnan(m_value) ? 0.0f : m_value, 0.0f, 1.0f); }
+
+void Scrollbar::set_value(float v) {
+    float n = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+    if (n == m_value) return;
+    m_value = n;
+    OpArg value = OpArg::of_float(n);
+    fire_bindings(on_value_changed, *this, &value);
+}
+
+void Scrollbar::describe(ComponentType<Scrollbar>& t) {
+    t.field("size", &Scrollbar::size)
+        .field("value", &Scrollbar::m_value)
+        .after_set(&Scrollbar::clamp_value)
+        .field("on_value_changed", &Scrollbar::on_value_changed);
+}
+
+void Toggle::set_on(bool on) {
+    if (on == m_on) return;
+    m_on = on;
+    OpArg value = OpArg::of_bool(on);
+    fire_bindings(on_value_changed, *this, &value);
+}
+
+void Toggle::describe(ComponentType<Toggle>& t) {
+    t.field("interactable", &Toggle::interactable)
+        .field("is_on", &Toggle::m_on)
+        .field("on_value_changed", &Toggle::on_value_changed);
+}
+
+}  // namespace hs

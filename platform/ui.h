@@ -1,0 +1,139 @@
+#pragma once
+// Screen widgets. Each is a component; controls fire bindings, which are
+// data: a target object, a script type on it, an operation and an optional
+// argument.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/value.h"
+
+namespace hs {
+
+struct Binding {
+    Ref<GameObject> target;
+    std::string script;     // a script type (or a data script's own name) on target
+    std::string operation;  // its operation or routine
+    OpArg argument;         // none, a number, bool, text, or {"object": "path"}
+    bool pass_value = false;  // pass the control's value (sliders, scrollbars, toggles)
+    static void describe(RecordType<Binding>& t);
+};
+
+// Calls every binding in order inside the engine's catch.
+void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value = nullptr);
+
+enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Stretch };
+template <> struct EnumNames<Anchor> {
+    static constexpr std::array names{"center", "top", "bottom", "left", "right", "top-left",
+                                      "top-right", "bottom-left", "bottom-right", "stretch"};
+};
+
+// Layout of a screen element in reference pixels (1280 × 720), relative to
+// its parent's rectangle: the anchor picks a point of the parent, offset
+// moves from there, size is the element's own.
+class RectTransform : public Component {
+public:
+    Anchor anchor = Anchor::Center;
+    glm::vec2 offset{0, 0};
+    glm::vec2 size{100, 40};
+    static void describe(ComponentType<RectTransform>& t);
+};
+
+// A screen layer. Switched off (component disabled), it is not drawn and
+// takes no input while its object stays shown.
+class Canvas : public Component {
+public:
+    int sort_order = 0;
+    static void describe(ComponentType<Canvas>& t);
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    glm::vec4 color{1, 1, 1, 1};
+    int font_size = 24;
+    std::string alignment = "center";
+    static void describe(ComponentType<Text>& t);
+};
+
+class Image : public Component {
+public:
+    std::string sprite;
+    glm::vec4 color{1, 1, 1, 1};
+    bool filled = false;  // drawn as a bar or dial by fill_amount
+    bool raycast_target = true;
+    float fill_amount() const { return m_fill_amount; }
+    void set_fill_amount(float v);  // clamped to 0..1
+    static void describe(ComponentType<Image>& t);
+
+private:
+    void clamp_fill() { set_fill_amount(m_fill_amount); }
+    float m_fill_amount = 1.0f;
+};
+
+class Slider : public Component {
+public:
+    float min_value = 0, max_value = 1;
+    bool whole_numbers = false;
+    bool interactable = true;
+    std::vector<Binding> on_value_changed;
+    float value() const { return m_value; }
+    // Sets the value (clamped); fires the change bindings when it changed.
+    void set_value(float v);
+    void set_value_without_notify(float v);
+    float normalized_value() const;
+    static void describe(ComponentType<Slider>& t);
+
+private:
+    float clamp(float v) const;
+    void clamp_value() { m_value = clamp(m_value); }
+    float m_value = 0;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<Binding> on_click, on_press, on_release;
+    bool pressed() const { return m_pressed; }
+    // Input from the pointer; ignored unless shown, enabled and interactable.
+    bool click();
+    bool press();
+    bool release();
+    bool accepts_input() const;
+    static void describe(ComponentType<Button>& t);
+
+private:
+    bool m_pressed = false;
+};
+
+class Scrollbar : public Component {
+public:
+    float size = 0.2f;
+    std::vector<Binding> on_value_changed;
+    float value() const { return m_value; }
+    void set_value(float v);  // clamped to 0..1
+    static void describe(ComponentType<Scrollbar>& t);
+
+private:
+    void clamp_value();
+    float m_value = 0;
+};
+
+class Toggle : public Component {
+public:
+    bool interactable = true;
+    std::vector<Binding> on_value_changed;
+    bool is_on() const { return m_on; }
+    void set_on(bool on);
+    static void describe(ComponentType<Toggle>& t);
+
+private:
+    bool m_on = false;
+};
+
+// True when the object and every ancestor canvas let input through.
+bool screen_layer_enabled(const GameObject& o);
+
+}  // namespace hs
