@@ -1,0 +1,169 @@
+#pragma once
+// A top-down rigid-body world on Box2D, in the ground plane (see
+// ground_plane.h for the (x, z) and angle conventions). It knows nothing of
+// scene objects: every body carries an opaque body key and every shape a shape
+// key, which the engine maps back to its objects and colliders.
+//
+// Units are Box2D's: plane positions, plane angles in radians (positive turns
+// +x toward +z, i.e. a negative turn about +y), rad/s, torques in the same
+// sense. Gravity is zero.
+//
+// Time: the engine calls step(0.02f) once per physics step of game time; the
+// world does no accumulation of its own.
+//
+// Contacts: Box2D only makes contacts where at least one body is dynamic, so
+// two static or kinematic bodies never touch, and a body switched to kinematic
+// leaves the static triggers it was in. Events are gathered while a step runs
+// and read afterwards through events(); nothing is called back from inside
+// Box2D.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace hs {
+
+enum class BodyKind { Static, Dynamic, Kinematic };
+
+struct BodyDef {
+    BodyKind kind = BodyKind::Static;
+    glm::vec2 position{0.0f};
+    float angle = 0;            // plane radians
+    float linear_drag = 0;      // Box2D linear damping, >= 0
+    float angular_drag = 0.05f; // Box2D angular damping, >= 0
+    float mass = 0;             // > 0 fixes the mass; 0 takes it from the shapes' density
+    bool fixed_rotation = false;
+    bool enabled = true;
+};
+
+struct ShapeDef {
+    enum class Kind { Box, Circle };
+    Kind kind = Kind::Box;
+    glm::vec2 half_extents{0.5f};  // box, along the body's x and z; each >= 0.001
+    float radius = 0.5f;           // circle, >= 0.001
+    glm::vec2 offset{0.0f};        // centre in body space
+    float angle = 0;               // box, plane radians in body space
+    bool trigger = false;          // a sensor: reports overlap, never pushes
+    float density = 1, friction = 0.3f, restitution = 0;
+};
+
+// A body handle: slot index plus generation. Every call checks it, so an id
+// whose body was destroyed is ignored (getters read zero), never undefined.
+struct BodyId {
+    static constexpr std::uint32_t k_none = 0xffffffffu;
+    std::uint32_t index = k_none;
+    std::uint32_t generation = 0;
+    friend bool operator==(const BodyId&, const BodyId&) = default;
+};
+
+enum class ContactKind {
+    Enter,          // a trigger and another shape began to overlap
+    Stay,           // ... were overlapping before this step and still are
+    Exit,           // ... stopped overlapping, or one was removed or disabled
+    CollisionEnter, // two solid shapes began to touch
+};
+
+// For trigger events the trigger shape comes first (both triggers: the smaller
+// key first); for collisions, the smaller shape key first.
+struct ContactEvent {
+    ContactKind kind;
+    std::uint64_t first_shape;
+    std::uint64_t second_shape;
+    std::uint64_t first_body;   // body keys of the two shapes
+    std::uint64_t second_body;
+    friend bool operator==(const ContactEvent&, const ContactEvent&) = default;
+};
+
+enum class ForceMode { Force, Impulse };
+
+struct Aabb {
+    glm::vec2 lower{0.0f};
+    glm::vec2 upper{0.0f};
+};
+
+// Movable (a moved-from world may only be destroyed or assigned to), not
+// copyable.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(PhysicsWorld&&) noexcept;
+    PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Bad values (non-finite, negative drag or mass) are logged and replaced
+    // by the defaults; the body is still made.
+    BodyId create_body(const BodyDef& def, std::uint64_t body_key);
+    // Removes the body and its shapes; their open trigger pairs exit in the
+    // next step's events.
+    void destroy_body(BodyId id);
+    bool alive(BodyId id) const;
+    std::uint64_t body_key(BodyId id) const;
+    std::size_t body_count() const;
+
+    // False (with an error line) for a stale body, a shape key already in use
+    // or a bad size; the shape is not added then.
+    bool add_shape(BodyId id, const ShapeDef& def, std::uint64_t shape_key);
+    // Unknown keys are ignored. Open trigger pairs exit in the next step.
+    void remove_shape(std::uint64_t shape_key);
+    bool has_shape(std::uint64_t shape_key) const;
+
+    // Dynamic <-> kinematic (or static) at run time. Velocities are zeroed
+    // when the body stops being dynamic; an explicit mass is kept.
+    void set_kind(BodyId id, BodyKind kind);
+    BodyKind kind(BodyId id) const;
+
+    // Hidden objects' bodies are disabled: they neither move nor touch, and
+    // their open trigger pairs exit in the next step. Enabling brings them back.
+    void enable(BodyId id);
+    void disable(BodyId id);
+    bool enabled(BodyId id) const;
+
+    // Teleport. Velocities are kept; contacts follow on the next step.
+    void set_transform(BodyId id, glm::vec2 position, float angle);
+    glm::vec2 position(BodyId id) const;
+    float angle(BodyId id) const;
+
+    void set_linear_velocity(BodyId id, glm::vec2 velocity);
+    glm::vec2 linear_velocity(BodyId id) const;
+    void set_angular_velocity(BodyId id, float radians_per_second);
+    float angular_velocity(BodyId id) const;
+
+    // At the centre of mass; Force acts over the next step, Impulse at once.
+    void apply_force(BodyId id, glm::vec2 force, ForceMode mode = ForceMode::Force);
+    void apply_torque(BodyId id, float torque, ForceMode mode = ForceMode::Force);
+
+    void set_linear_drag(BodyId id, float drag);
+    void set_angular_drag(BodyId id, float drag);
+    float linear_drag(BodyId id) const;
+    float angular_drag(BodyId id) const;
+    // mass > 0 fixes it (kept across shape changes); 0 goes back to density.
+    void set_mass(BodyId id, float mass);
+    float mass(BodyId id) const;
+
+    // One physics step of dt seconds (8 velocity, 3 position iterations).
+    // Afterwards a damped, undriven body slower than Box2D's sleep
+    // tolerances reads exactly zero velocity.
+    void step(float dt);
+    // The events of the last step: exits first, then enters and collisions,
+    // then stays.
+    const std::vector<ContactEvent>& events() const;
+
+    // Trigger shapes (of enabled bodies) that contain the point or overlap
+    // the box.
+    std::vector<std::uint64_t> triggers_at(glm::vec2 point) const;
+    std::vector<std::uint64_t> triggers_overlapping(const Aabb& box) const;
+    // A point well inside the shape (its centroid), in world plane
+    // coordinates; empty for an unknown key.
+    std::optional<glm::vec2> inside_point(std::uint64_t shape_key) const;
+    std::optional<Aabb> shape_aabb(std::uint64_t shape_key) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace hs
