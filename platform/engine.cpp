@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/script.h"
@@ -57,6 +58,7 @@ Engine::Engine() : m_log(debug_log()) {
     if (s_current) throw std::runtime_error("only one engine may run at a time");
     s_current = this;
     TypeRegistry::get().reset_statics();
+    Input::get().reset();
     m_scenes = std::make_unique<SceneManager>();
     m_physics = std::make_unique<Physics>();
 }
@@ -135,6 +137,7 @@ void Engine::tick(double real_dt) {
     m_hooks.flush();
     resume_routines(true);
     for (auto& fn : m_phase_hooks[int(Phase::EndOfFrame)]) fn();
+    Input::get().end_frame();
     compact_routines();
     run_destroys();
     m_in_frame = false;

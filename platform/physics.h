@@ -1,11 +1,129 @@
 #pragma once
-// The bridge between scene objects and the physics world.
+// Physics components and the bridge between scene objects and the Box2D
+// world of the ground plane.
+//
+// A collider belongs to the body of the nearest Rigidbody on its object or
+// an ancestor; without one it gets a static body of its own. A kinematic
+// Rigidbody follows its object's transform (it is still a dynamic body to
+// Box2D, so it keeps touching trigger zones); a non-kinematic one is moved by
+// velocity and forces and writes its placement back after each step. Moving
+// any object by its transform teleports its body before the next step.
+// Hiding an object removes its colliders from the world; open trigger pairs
+// then exit, and the exit still reaches the other side.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/reflect.h"
+
 namespace hs {
+
 class Engine;
-class GameObject;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool is_trigger = false;
+    glm::vec3 center{0.0f};
+    float friction = 0.3f;
+    void on_enable() override;
+    void on_disable() override;
+    // A point well inside this collider, in world space (the ground plane at
+    // the object's height).
+    std::optional<glm::vec3> inside_point() const;
+    virtual ShapeDef shape_def(const glm::vec3& scale) const = 0;
+    static void describe(ComponentType<Collider>& t);
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+    ShapeDef shape_def(const glm::vec3& scale) const override;
+    static void describe(ComponentType<BoxCollider>& t);
+};
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    ShapeDef shape_def(const glm::vec3& scale) const override;
+    static void describe(ComponentType<CircleCollider>& t);
+};
+
+class Rigidbody : public Component {
+public:
+    float mass = 1;
+    float drag = 0;
+    float angular_drag = 0.05f;
+    bool freeze_rotation = false;
+
+    bool is_kinematic() const { return m_kinematic; }
+    void set_kinematic(bool kinematic);
+    glm::vec3 velocity() const;
+    void set_velocity(const glm::vec3& v);
+    // Spin about +y in radians per second (positive turns +z towards +x).
+    glm::vec3 angular_velocity() const;
+    void set_angular_velocity(const glm::vec3& w);
+    void add_force(const glm::vec3& f);
+    void add_torque(const glm::vec3& torque);  // about +y
+    void on_enable() override;
+    void on_disable() override;
+    static void describe(ComponentType<Rigidbody>& t);
+
+private:
+    void kinematic_changed();
+    bool m_kinematic = false;
+};
+
 class Physics {
 public:
+    Physics();
+    ~Physics();
+    PhysicsWorld& world() { return m_world; }
+
     void step(Engine& engine, float dt);
     void object_destroyed(GameObject& object);
+
+    // Called by the components.
+    void collider_enabled(Collider& c);
+    void collider_disabled(Collider& c);
+    void body_changed(GameObject& owner);  // a Rigidbody appeared, left or switched mode
+    BodyId body_of(const GameObject& owner) const;
+    std::optional<glm::vec2> inside_point(const Collider& c) const;
+
+private:
+    struct BodyRecord {
+        Ref<GameObject> owner;
+        BodyId id;
+        std::uint32_t synced_version = 0;
+        bool driven_by_physics = false;  // a non-kinematic Rigidbody
+        std::vector<std::uint64_t> shapes;
+    };
+    struct ShapeRecord {
+        Ref<Collider> collider;
+        Ref<GameObject> object;  // the collider's object
+        Ref<GameObject> body_owner;
+        std::string name, tag;   // kept for exits after the object is gone
+    };
+    static std::uint64_t key_of(const Object& o);
+    void sync(Engine& engine);
+    void attach(Collider& c);
+    void detach_shape(std::uint64_t shape_key);
+    BodyRecord& body_for(GameObject& owner);
+    void destroy_body(std::uint64_t owner_key);
+    void dispatch(const ContactEvent& e);
+    void deliver(const ShapeRecord& self, const ShapeRecord& other, ContactKind kind);
+
+    PhysicsWorld m_world;
+    std::unordered_map<std::uint64_t, BodyRecord> m_bodies;    // by owner object key
+    std::unordered_map<std::uint64_t, ShapeRecord> m_shapes;   // by collider key
+    std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed this step; their exits still come
+    std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
+    std::vector<std::uint64_t> m_dirty_owners;
 };
+
 }  // namespace hs

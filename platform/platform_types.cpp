@@ -1,6 +1,8 @@
 #include "platform/platform_types.h"
 
+#include "platform/input.h"
 #include "platform/media.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
 
@@ -20,6 +22,11 @@ void register_platform_types() {
     register_component<AudioSource>("AudioSource");
     register_component<Renderer>("Renderer");
     register_component<Camera>("Camera");
+    register_component<Collider>("Collider");
+    register_component<BoxCollider>("BoxCollider");
+    register_component<CircleCollider>("CircleCollider");
+    register_component<Rigidbody>("Rigidbody");
+    register_component<ControlledBody>("ControlledBody");
 }
 
 }  // namespace hs

@@ -1,0 +1,20 @@
+#include "platform/services.h"
+
+namespace hs {
+
+Services::Services(const std::filesystem::path& data_dir, Device& dev, const std::filesystem::path& remote_config_file)
+    : data(data_dir),
+      prefs(data.path() / "prefs.db"),
+      device(dev),
+      ads(&dev),
+      analytics(data.path() / "analytics.jsonl"),
+      crash_reporter(data.path() / "crashes.jsonl"),
+      remote_config(remote_config_file) {}
+
+void Services::update(double real_dt) {
+    ads.update(real_dt);
+    remote_config.update();
+    http.update();
+}
+
+}  // namespace hs
