@@ -49,8 +49,8 @@ void out_of_range(const Path* at, const Json& got, std::string_view target) {
     fail(at, got.dump() + " is out of range for " + std::string(target));
 }
 
-void int_out_of_range(const Path* at, const Json& got, std::size_t bits, bool is_signed) {
-    out_of_range(at, got, "a " + std::to_string(bits) + "-bit " + (is_signed ? "signed" : "unsigned") + " integer");
+void int_out_of_range(const Path* at, const Json& got, std::size_t bits, std::string_view signedness) {
+    out_of_range(at, got, "a " + std::to_string(bits) + "-bit " + std::string(signedness) + " integer");
 }
 
 Json encode_float(float v, const Path* at) {

@@ -74,7 +74,7 @@ struct Path {
 [[noreturn]] void fail(const Path* at, std::string_view message);
 [[noreturn]] void wrong_type(const Path* at, std::string_view expected, const Json& got);
 [[noreturn]] void out_of_range(const Path* at, const Json& got, std::string_view target);
-[[noreturn]] void int_out_of_range(const Path* at, const Json& got, std::size_t bits, bool is_signed);
+[[noreturn]] void int_out_of_range(const Path* at, const Json& got, std::size_t bits, std::string_view signedness);
 Json encode_float(float v, const Path* at);
 Json encode_double(double v, const Path* at);
 Json parse(std::string_view text);
@@ -157,20 +157,21 @@ void decode(const Json& j, V& out, const Path* at) {
         if (!j.is_boolean()) wrong_type(at, "a boolean", j);
         out = j.get<bool>();
     } else if constexpr (std::is_integral_v<V>) {
+        auto too_big = [&] { int_out_of_range(at, j, sizeof(V) * 8, std::is_signed_v<V> ? "signed" : "unsigned"); };
         if (j.is_number_unsigned()) {
             auto n = j.get<std::uint64_t>();
-            if (!std::in_range<V>(n)) int_out_of_range(at, j, sizeof(V) * 8, std::is_signed_v<V>);
+            if (!std::in_range<V>(n)) too_big();
             out = static_cast<V>(n);
         } else if (j.is_number_integer()) {
             auto n = j.get<std::int64_t>();
-            if (!std::in_range<V>(n)) int_out_of_range(at, j, sizeof(V) * 8, std::is_signed_v<V>);
+            if (!std::in_range<V>(n)) too_big();
             out = static_cast<V>(n);
         } else if (j.is_number_float()) {
             // Some writers give whole numbers as 3.0; take those, refuse 3.5.
             double d = j.get<double>();
             if (std::trunc(d) != d) wrong_type(at, "an integer", j);
             if (!(std::fabs(d) < 9007199254740992.0) || !std::in_range<V>(static_cast<std::int64_t>(d)))
-                int_out_of_range(at, j, sizeof(V) * 8, std::is_signed_v<V>);
+                too_big();
             out = static_cast<V>(static_cast<std::int64_t>(d));
         } else {
             wrong_type(at, "an integer", j);
