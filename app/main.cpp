@@ -1,1 +1,87 @@
-int main() { return 0; }
+// homesteps: the game's command line.
+//   homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]
+//   homesteps validate [FILE...] [--assets DIR]
+//   homesteps describe [TYPE]
+//   homesteps play [--assets DIR]
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/game_types.h"
+#include "app/scenario_runner.h"
+#include "app/tools.h"
+
+namespace {
+
+int usage(std::ostream& out, int code) {
+    out << "usage:\n"
+           "  homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]\n"
+           "  homesteps validate [FILE...] [--assets DIR]\n"
+           "  homesteps describe [TYPE]\n"
+           "  homesteps play [--assets DIR]\n";
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage(std::cerr, 2);
+    std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") return usage(std::cout, 0);
+
+    std::vector<std::filesystem::path> files;
+    hs::RunnerOptions opts;
+    opts.assets_dir = hs::default_assets_dir();
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* flag) -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "homesteps: " << flag << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--data") opts.data_dir = value("--data");
+        else if (a == "--keep") opts.keep = true;
+        else if (a == "--verbose") opts.verbose = true;
+        else if (a == "--assets") opts.assets_dir = value("--assets");
+        else if (a.rfind("--", 0) == 0) {
+            std::cerr << "homesteps: unknown option " << a << "\n";
+            return usage(std::cerr, 2);
+        } else {
+            files.emplace_back(a);
+        }
+    }
+
+    try {
+        if (cmd == "scenario") {
+            if (files.empty()) {
+                std::cerr << "homesteps scenario: name at least one scenario file\n";
+                return 2;
+            }
+            hs::RunnerTotals t = hs::run_scenarios(files, opts, std::cout);
+            return t.failed == 0 && !t.syntax_errors ? 0 : 1;
+        }
+        if (cmd == "validate") return hs::validate_scenes(files, opts.assets_dir, std::cout) == 0 ? 0 : 1;
+        if (cmd == "describe") {
+            std::string only = files.empty() ? "" : files.front().string();
+            if (!hs::describe_types(only, std::cout)) {
+                std::cerr << "homesteps describe: no script type " << only << "\n";
+                return 1;
+            }
+            return 0;
+        }
+        if (cmd == "play") {
+            std::cout << "The game window is not built yet; playing the demo scenario headless instead.\n";
+            auto demo = opts.assets_dir.parent_path() / "tests" / "scenarios" / "demo" / "demo_tour.scn";
+            hs::RunnerTotals t = hs::run_scenarios({demo}, opts, std::cout);
+            return t.failed == 0 ? 0 : 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "homesteps: " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "homesteps: unknown command " << cmd << "\n";
+    return usage(std::cerr, 2);
+}

@@ -1,0 +1,25 @@
+#include "app/game_types.h"
+
+#include <cstdlib>
+
+#include "app/demo_scripts.h"
+#include "platform/platform_types.h"
+
+#ifndef HS_SOURCE_DIR
+#define HS_SOURCE_DIR "."
+#endif
+
+namespace hs {
+
+void register_game_types() {
+    register_platform_types();
+    register_demo_scripts();
+}
+
+std::filesystem::path default_assets_dir() {
+    if (const char* env = std::getenv("HS_ASSETS"); env && *env) return env;
+    if (std::filesystem::exists("assets/scenes/build.json")) return std::filesystem::absolute("assets");
+    return std::filesystem::path(HS_SOURCE_DIR) / "assets";
+}
+
+}  // namespace hs

@@ -1,0 +1,37 @@
+#pragma once
+// The headless runner: plays scenario files on the real scenes at a fixed
+// 60 frames per second of simulated real time.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/scenario_script.h"
+
+namespace hs {
+
+struct RunnerOptions {
+    std::optional<std::filesystem::path> data_dir;  // default: a new empty folder per file
+    bool keep = false;
+    bool verbose = false;
+    std::filesystem::path assets_dir;
+    // Draws a frame into a PNG (the window's software renderer), when built.
+    std::function<bool(class GameHost&, const std::filesystem::path&, std::string& error)> shot;
+};
+
+struct RunnerTotals {
+    int passed = 0;
+    int failed = 0;
+    double simulated_seconds = 0;
+    double wall_seconds = 0;
+    bool syntax_errors = false;
+};
+
+// Runs each file; prints one line per command, the simulated-time line and
+// `N passed, N failed`. Returns the totals.
+RunnerTotals run_scenarios(const std::vector<std::filesystem::path>& files, const RunnerOptions& options,
+                           std::ostream& out);
+
+}  // namespace hs
