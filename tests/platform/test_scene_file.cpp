@@ -1,0 +1,136 @@
+// Scene files: templates, references, and every kind of problem reported
+// with the file, the object path and the field, without a crash.
+#include <gmock/gmock.h>
+
+#include "engine_fixture.h"
+#include "platform/platform_types.h"
+#include "platform/physics.h"
+#include "platform/scene_file.h"
+#include "platform/ui.h"
+
+using namespace hs;
+using hs::test::EngineTest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Holder : Script {
+    int count = 0;
+    std::string title;
+    Ref<GameObject> panel;
+    Ref<Text> label;
+    std::vector<Ref<GameObject>> levels;
+    static bool flag;
+    static void describe(ComponentType<Holder>& t) {
+        t.field("count", &Holder::count)
+            .field("title", &Holder::title)
+            .field("panel", &Holder::panel)
+            .required()
+            .field("label", &Holder::label)
+            .field("levels", &Holder::levels)
+            .static_field("flag", &Holder::flag);
+    }
+};
+bool Holder::flag = false;
+
+class SceneFileTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        register_platform_types();
+        register_component<Holder>("Holder");
+    }
+    SceneFileReport load(const std::string& text) {
+        m_scene = std::make_unique<Scene>("T");
+        return load_scene_text(text, "t.json", *m_scene);
+    }
+    std::unique_ptr<Scene> m_scene;
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, LoadsObjectsTemplatesAndReferences) {
+    auto r = load(R"({
+      "templates": { "Coin": { "tag": "Coin", "components": [ { "type": "BoxCollider", "is_trigger": true } ] } },
+      "objects": [
+        { "name": "Canvas", "children": [
+            { "name": "Pause", "active": false },
+            { "name": "Label", "components": [ { "type": "Text", "text": "hi" } ] } ] },
+        { "name": "Level0" }, { "name": "Level1" },
+        { "name": "Ctrl", "position": [1, 2, 3], "rotation": [0, 90, 0],
+          "components": [ { "type": "Holder", "count": 3, "title": "x", "panel": "Canvas/Pause",
+                            "label": "Canvas/Label", "levels": ["Level0", "Level1"] } ] },
+        { "template": "Coin", "name": "Coin1", "position": [4, 0, 0],
+          "components": [ { "type": "BoxCollider", "size": [2, 1, 2] } ] }
+      ] })");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    EXPECT_EQ(r.objects, 7u);
+    GameObject* ctrl = m_scene->find("Ctrl", true);
+    auto* h = ctrl->get_component<Holder>();
+    EXPECT_EQ(h->count, 3);
+    EXPECT_EQ(h->panel->path(), "Canvas/Pause");
+    EXPECT_EQ(h->label->text, "hi");
+    ASSERT_EQ(h->levels.size(), 2u);
+    EXPECT_EQ(h->levels[1]->name(), "Level1");
+    EXPECT_NEAR(ctrl->euler_angles().y, 90, 1e-3);
+    GameObject* coin = m_scene->find("Coin1", true);
+    EXPECT_EQ(coin->tag(), "Coin");
+    ASSERT_EQ(coin->components().size(), 1u);  // merged with the template's by type
+    auto* box = coin->get_component<BoxCollider>();
+    EXPECT_TRUE(box->is_trigger);
+    EXPECT_FLOAT_EQ(box->size.x, 2);
+    EXPECT_FALSE(m_scene->find("Pause", true)->active_self());
+}
+
+TEST_F(SceneFileTest, EveryProblemIsReportedWithFileObjectAndField) {
+    auto r = load(R"({ "objects": [
+        { "name": "A", "components": [
+            { "type": "Nope" },
+            { "type": "Holder", "count": "three", "colour": 1, "panel": "Missing/Path",
+              "levels": [1], "flag": true } ] },
+        { "name": "B", "wobble": 1, "components": [ { "type": "Holder", "panel": null } ] },
+        { "template": "Ghost", "name": "C" },
+        { "components": [] }
+      ] })");
+    EXPECT_THAT(r.errors, ElementsAre(
+        // members of one component are read in name order
+        "t.json: A: unknown script type \"Nope\"",
+        "t.json: A: Holder.colour: unknown field \"colour\" of Holder",
+        "t.json: A: Holder.count: expected int, got the text \"three\"",
+        "t.json: A: Holder.flag: \"flag\" is a class-level field of Holder and cannot be set per object",
+        "t.json: A: Holder.levels[0]: expected reference to an object (an object path), got the whole number 1",
+        "t.json: B: unknown object member \"wobble\"",
+        "t.json: objects[2]: unknown template \"Ghost\"",
+        "t.json: objects[3]: object has no \"name\"",
+        "t.json: A: Holder.panel: reference \"Missing/Path\" does not resolve to an object",
+        "t.json: A: Holder.panel: required field is empty",
+        "t.json: B: Holder.panel: required field is empty"));
+    // The rest of the file still loaded.
+    EXPECT_TRUE(m_scene->find("B", true));
+}
+
+TEST_F(SceneFileTest, DamagedFileGivesOneLineWithThePlace) {
+    struct Case { const char* text; const char* expected; };
+    for (Case c : {Case{"{ \"objects\": [ { \"name\": \"A\" }, ", "t.json: line 1, column 33: syntax error"},
+                   Case{"[1, 2]", "t.json: a scene file must be a JSON object with \"objects\""},
+                   Case{"{ \"objects\": 3 }", "t.json: a scene file needs an \"objects\" list"},
+                   Case{"", "t.json: line 1, column 1: syntax error"}}) {
+        auto r = load(c.text);
+        ASSERT_EQ(r.errors.size(), 1u) << c.text;
+        EXPECT_THAT(r.errors[0], HasSubstr(c.expected)) << c.text;
+    }
+    SceneFileReport missing;
+    Scene s("M");
+    missing = load_scene_file("/nonexistent/x.json", s);
+    EXPECT_THAT(missing.errors, ElementsAre("/nonexistent/x.json: cannot be read"));
+}
+
+TEST_F(SceneFileTest, ABadSceneLoadedByNameLogsAndTheGameGoesOn) {
+    engine->scenes().register_scene({"Broken", "/nonexistent/broken.json", {}});
+    engine->load_scene_now("Broken");
+    EXPECT_EQ(engine->scenes().active_scene()->name(), "Broken");
+    EXPECT_EQ(debug_log().count_errors(), 1u);
+    EXPECT_TRUE(debug_log().contains("/nonexistent/broken.json: cannot be read"));
+    frames(3);
+}
