@@ -111,8 +111,8 @@ public:
             }
             m_out << c.file << ":" << c.line << ": " << c.text << ": " << (o.ok ? "ok" : "FAIL: " + o.why) << "\n";
             if (counts) (o.ok ? passed : failed)++;
-            if (!o.ok && c.kind != CommandKind::Expect) {
-                if (!counts) failed++;
+            if (!o.ok && !counts) {
+                failed++;
                 m_out << c.file << ":" << c.line << ": stopped: the command could not be carried out\n";
                 return;
             }

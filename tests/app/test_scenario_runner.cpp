@@ -1,0 +1,109 @@
+// The headless runner as a scenario author sees it: the report, syntax
+// errors before anything runs, failed expectations counted, commands that
+// cannot be carried out ending the file; and the scene validator.
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario_runner.h"
+#include "app/tools.h"
+#include "platform/data_folder.h"
+
+using namespace hs;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = std::make_unique<DataFolder>(DataFolder::make_temporary()); }
+    void TearDown() override { dir->remove_all(); }
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        auto p = dir->path() / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    RunnerTotals run(std::vector<std::filesystem::path> files) {
+        RunnerOptions o;
+        o.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
+        out.str("");
+        return run_scenarios(files, o, out);
+    }
+    std::unique_ptr<DataFolder> dir;
+    std::ostringstream out;
+};
+
+}  // namespace
+
+TEST_F(RunnerTest, ReportsEachCommandTheSimulatedTimeAndTheCounts) {
+    auto f = write("a.scn", "open Demo\nwait 2\nexpect scene Demo\nexpect scene Nowhere\nexpect field DemoCounter.count 0\n");
+    RunnerTotals t = run({f});
+    EXPECT_EQ(t.passed, 2);
+    EXPECT_EQ(t.failed, 1);
+    std::string s = out.str();
+    EXPECT_THAT(s, HasSubstr("a.scn:2: wait 2: ok\n"));
+    EXPECT_THAT(s, HasSubstr("a.scn:4: expect scene Nowhere: FAIL: the scene is Demo\n"));
+    EXPECT_THAT(s, HasSubstr("a.scn:5: expect field DemoCounter.count 0: ok"));  // a failed expect goes on
+    EXPECT_THAT(s, HasSubstr("simulated 2.0 s in "));
+    EXPECT_THAT(s, HasSubstr("\n2 passed, 1 failed\n"));
+    EXPECT_NEAR(t.simulated_seconds, 2.0, 1e-9);
+}
+
+TEST_F(RunnerTest, SyntaxErrorsOfEveryFileComeBeforeAnythingRuns) {
+    auto good = write("good.scn", "open Demo\n");
+    auto bad = write("bad.scn", "open Demo\ntapp X\nwait soon\nexpect text X \"open\n");
+    RunnerTotals t = run({good, bad});
+    EXPECT_TRUE(t.syntax_errors);
+    std::string s = out.str();
+    EXPECT_THAT(s, HasSubstr("bad.scn:2: unknown command \"tapp\""));
+    EXPECT_THAT(s, HasSubstr("bad.scn:3: wait takes a number of seconds"));
+    EXPECT_THAT(s, HasSubstr("bad.scn:4: unterminated text"));
+    EXPECT_THAT(s, Not(HasSubstr("open Demo: ok")));
+}
+
+TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheFile) {
+    struct Case { std::string line; std::string why; };
+    for (const Case& c : {Case{"tap NoSuchButton", "no object matches NoSuchButton"},
+                          Case{"tap Canvas/ZonePanel", "Canvas/ZonePanel is hidden"},
+                          Case{"enter Wall", "Wall has no trigger volume"},
+                          Case{"call DemoCounter.Fly()", "did not run"},
+                          Case{"set DemoCounter.nothing 1", "DemoCounter has no field nothing"}}) {
+        auto f = write("c.scn", "open Demo\n" + c.line + "\nexpect scene Demo\n");
+        RunnerTotals t = run({f});
+        EXPECT_EQ(t.failed, 1) << c.line;
+        EXPECT_EQ(t.passed, 0) << c.line;
+        EXPECT_THAT(out.str(), HasSubstr(c.why)) << c.line;
+        EXPECT_THAT(out.str(), HasSubstr("stopped: the command could not be carried out")) << c.line;
+    }
+    auto f = write("d.scn", "wait 1\n");
+    EXPECT_EQ(run({f}).failed, 1);
+    EXPECT_THAT(out.str(), HasSubstr("the game is not running"));
+    f = write("e.scn", "set DemoCounter.count 3\nopen Demo\n");
+    EXPECT_EQ(run({f}).failed, 1);
+    EXPECT_THAT(out.str(), HasSubstr("before the first launch only class-level fields can be set"));
+}
+
+TEST_F(RunnerTest, UntilGivesUpAfterItsTimeAndTheRunGoesOn) {
+    auto f = write("u.scn", "open Demo\nuntil text Clock \"never\" within 0.5\nexpect scene Demo\n");
+    RunnerTotals t = run({f});
+    EXPECT_EQ(t.failed, 1);
+    EXPECT_EQ(t.passed, 1);
+    EXPECT_THAT(out.str(), HasSubstr("FAIL: still not after 0.5 s: the text is"));
+}
+
+TEST_F(RunnerTest, ValidateNamesFileObjectAndFieldOfEveryProblem) {
+    auto bad = write("bad.json", R"({ "objects": [ { "name": "Demo", "components": [
+        { "type": "DemoCounter", "label": "Nowhere", "count": true }, { "type": "Martian" } ] } ] })");
+    std::ostringstream o;
+    int problems = validate_scenes({bad}, std::filesystem::path(HS_SOURCE_DIR) / "assets", o);
+    EXPECT_EQ(problems, 4);
+    std::string s = o.str();
+    EXPECT_THAT(s, HasSubstr(bad.string() + ": Demo: DemoCounter.count: expected int, got true"));
+    EXPECT_THAT(s, HasSubstr(bad.string() + ": Demo: unknown script type \"Martian\""));
+    EXPECT_THAT(s, HasSubstr(bad.string() + ": Demo: DemoCounter.label: reference \"Nowhere\" does not resolve"));
+    EXPECT_THAT(s, HasSubstr(bad.string() + ": Demo: DemoCounter.label: required field is empty"));
+    std::ostringstream all;
+    EXPECT_EQ(validate_scenes({}, std::filesystem::path(HS_SOURCE_DIR) / "assets", all), 0) << all.str();
+}
