@@ -1,6 +1,9 @@
 #include "platform/platform_types.h"
 
 #include "platform/input.h"
+#include "platform/kits/character.h"
+#include "platform/kits/follow_camera.h"
+#include "platform/kits/touch_stick.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -27,6 +30,9 @@ void register_platform_types() {
     register_component<CircleCollider>("CircleCollider");
     register_component<Rigidbody>("Rigidbody");
     register_component<ControlledBody>("ControlledBody");
+    register_component<CharacterMotor>("CharacterMotor");
+    register_component<FollowCamera>("FollowCamera");
+    register_component<TouchStick>("TouchStick");
 }
 
 }  // namespace hs
