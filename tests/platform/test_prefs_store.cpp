@@ -284,6 +284,9 @@ struct DamageCase {
     const char* reason;
 };
 
+// Test lists show the case by its name, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class PrefsStoreDamagedFile : public PrefsStoreFile, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PrefsStoreDamagedFile, IsMovedAsideWithOneErrorLineAndStartsFromDefaults) {
