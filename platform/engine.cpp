@@ -359,6 +359,9 @@ bool Engine::call_operation(Component& c, std::string_view operation, const OpAr
                 return true;
             }
         }
+    bool taken = false;
+    bool ran = guarded(&c, operation, [&] { taken = c.call_named(operation, arg); });
+    if (taken) return ran;
     report(&c, operation, "no such operation" + std::string(with_arg ? " taking an argument" : ""));
     return false;
 }
