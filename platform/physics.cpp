@@ -292,6 +292,7 @@ void Physics::sync(Engine&) {
 void Physics::step(Engine& engine, float dt) {
     sync(engine);
     m_world.step(dt);
+    ++m_steps;
     // Placement of moving bodies back onto their objects.
     for (auto& [key, b] : m_bodies) {
         if (!b.driven_by_physics) continue;

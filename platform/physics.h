@@ -86,6 +86,7 @@ public:
     PhysicsWorld& world() { return m_world; }
 
     void step(Engine& engine, float dt);
+    std::uint64_t step_count() const { return m_steps; }
     void object_destroyed(GameObject& object);
 
     // Called by the components.
@@ -123,7 +124,7 @@ private:
     std::unordered_map<std::uint64_t, ShapeRecord> m_shapes;   // by collider key
     std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed this step; their exits still come
     std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
-    std::vector<std::uint64_t> m_dirty_owners;
+    std::uint64_t m_steps = 0;
 };
 
 }  // namespace hs

@@ -19,6 +19,14 @@ bool iequals(std::string_view a, std::string_view b) {
            });
 }
 
+bool path_matches(const GameObject& o, std::string_view path);
+
+}  // namespace
+
+bool object_matches_path(const GameObject& o, std::string_view path) { return path_matches(o, path); }
+
+namespace {
+
 bool path_matches(const GameObject& o, std::string_view path) {
     // "A/B/C": the object is C, its parent B, then A (from any ancestor).
     const GameObject* cur = &o;

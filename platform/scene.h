@@ -14,6 +14,10 @@
 
 namespace hs {
 
+// True when the object is named by path: its own name, then its ancestors'
+// ("Level3/CamPos1" matches CamPos1 under any Level3).
+bool object_matches_path(const GameObject& o, std::string_view path);
+
 class Scene {
 public:
     explicit Scene(std::string name, int build_index = -1) : m_name(std::move(name)), m_build_index(build_index) {}
