@@ -1,5 +1,6 @@
 # The two commands of the README. Both install what is missing first.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build play test bench sanitize clean
