@@ -356,3 +356,39 @@ TEST_F(EngineTest, ScenesLoadByNameIgnoringCaseByIndexAndInTheBackground) {
     EXPECT_EQ(sm.active_scene()->name(), "MainMenu");
     EXPECT_EQ(engine->find("Level"), nullptr);
 }
+
+namespace {
+// The kept-singleton pattern: the first copy survives loads, later copies
+// (each load of the first scene makes one) destroy themselves.
+struct Keeper : Script {
+    static Ref<Keeper> instance;
+    void awake() override {
+        if (instance && instance.get() != this) {
+            engine().destroy(owner());
+            return;
+        }
+        instance = this;
+        engine().scenes().dont_destroy_on_load(owner());
+    }
+    static void describe(ComponentType<Keeper>& t) { t.static_field("instance", &Keeper::instance); }
+};
+Ref<Keeper> Keeper::instance;
+const bool keeper_registered = (register_component<Keeper>("Keeper"), true);
+}  // namespace
+
+TEST_F(EngineTest, AKeptSingletonSurvivesLoadsAndASecondCopyDestroysItself) {
+    auto& sm = engine->scenes();
+    sm.register_scene({"Start", {}, [](Scene& s) { s.create_object("Ads")->add_component<Keeper>(); }});
+    sm.register_scene({"Menu", {}, [](Scene& s) { s.create_object("Menu"); }});
+    engine->load_scene_now("Start");
+    Ref<Keeper> first = Keeper::instance;
+    sm.load_scene("Menu");
+    frames(1);
+    sm.load_scene("Start");
+    frames(2);
+    EXPECT_EQ(Keeper::instance.get(), first.get());
+    int copies = 0;
+    engine->for_each_object([&](GameObject& o) { copies += o.name() == "Ads"; });
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(first->owner()->scene(), &sm.persistent_scene());
+}
