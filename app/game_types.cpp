@@ -4,6 +4,8 @@
 
 #include "app/demo_scripts.h"
 #include "platform/platform_types.h"
+#include "services/services_types.h"
+#include "shell/shell_types.h"
 
 #ifndef HS_SOURCE_DIR
 #define HS_SOURCE_DIR "."
@@ -14,6 +16,8 @@ namespace hs {
 void register_game_types() {
     register_platform_types();
     register_demo_scripts();
+    register_shell_types();
+    register_services_types();
 }
 
 std::filesystem::path default_assets_dir() {

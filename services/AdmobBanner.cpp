@@ -1,0 +1,136 @@
+#include "services/AdmobBanner.h"
+
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "services/AdsManager.h"
+
+namespace hs {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const char* ws = " \t\r\n\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+// Our positions are listed in the network's order.
+static_assert(static_cast<int>(AdmobBanner::Position::Center) == static_cast<int>(hs::BannerPosition::Center));
+
+}  // namespace
+
+void AdmobBanner::attach(AdsManager& manager, int index) {
+    m_manager = &manager;
+    m_index = index;
+}
+
+void AdmobBanner::log(const std::string& line) const {
+    if (AdsManager* m = m_manager.get(); m && m->DebugLogs) debug_log().info(line);
+}
+
+void AdmobBanner::RequestBanner() {
+    if (isRequested) return;
+    if (m_index < 0) throw std::logic_error("banner " + bannerName + " is not in the ad manager's banner list");
+    isLoaded = false;
+    isRequested = true;
+    adUnitId = trimmed(Banner_ID);
+    log("Requesting " + bannerName);
+    // Stays requested: an entry without a unit never loads and never retries.
+    if (adUnitId.empty()) return;
+
+    BannerOptions view;
+    view.unit_id = adUnitId;
+    view.position = static_cast<hs::BannerPosition>(BannerPosition);
+    switch (SelectBannerType) {
+        case BannerSize::BANNER_320X50: adSize = {320, 50}; break;
+        case BannerSize::LARGE_BANNER_320X100: adSize = {320, 100}; break;
+        case BannerSize::MEDIUM_RECTANGLE_300X250: adSize = {300, 250}; break;
+        case BannerSize::ADAPTIVE_BANNER: adSize = {732, 50}; break;  // anchored, full landscape width
+    }
+    view.width = adSize.width;
+    view.height = adSize.height;
+    // The large type is made with the smart size (a phone-wide strip 50 high);
+    // adSize keeps the 320 x 100 it was asked as.
+    if (SelectBannerType == BannerSize::LARGE_BANNER_320X100) view.height = 50;
+    bannerView = true;
+
+    Ref<AdsManager> owner = m_manager;
+    const int index = m_index;
+    services().ads.first().load_banner(index, view, [owner, index](const AdEvent& e) {
+        AdsManager* m = owner.get();
+        if (!m || !Engine::current()) return;
+        engine().guarded(m, "AdmobBanner", [&] {
+            if (index >= static_cast<int>(m->adSetting.Banner.size())) return;
+            AdmobBanner& b = m->adSetting.Banner[index];
+            if (e.kind == AdEventKind::BannerLoaded) b.HandleOnAdLoaded();
+            else if (e.kind == AdEventKind::BannerFailedToLoad) b.HandleOnAdFailedToLoad(e.message);
+        });
+    });
+}
+
+void AdmobBanner::ShowBanner() {
+    if (!isLoaded) {
+        RequestBanner();
+        return;
+    }
+    if (isPresented) return;
+    isPresented = true;
+    services().ads.first().show_banner(m_index);
+    log("Showing " + bannerName);
+}
+
+void AdmobBanner::HideBanner() {
+    if (!bannerView) return;
+    if (isPresented) {
+        isPresented = false;
+        services().ads.first().hide_banner(m_index);
+        log("Hiding " + bannerName);
+    }
+    if (!CacheBanner) DestroyBanner();
+}
+
+void AdmobBanner::DestroyBanner() {
+    if (!bannerView) return;
+    isLoaded = isPresented = isRequested = false;
+    services().ads.first().destroy_banner(m_index);
+    bannerView = false;
+    log("Destroyed " + bannerName);
+}
+
+void AdmobBanner::HandleOnAdLoaded() {
+    log("HandleAdLoaded event received");
+    if (isLoaded) return;
+    isLoaded = isPresented = true;  // the view shows itself when its banner arrives
+    if (CacheBanner && hideFirstTime) {
+        hideFirstTime = false;
+        HideBanner();
+    }
+}
+
+void AdmobBanner::HandleOnAdFailedToLoad(const std::string& message) {
+    log("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void AdmobBanner::HandleOnAdOpened() { log("HandleAdOpened event received"); }
+void AdmobBanner::HandleOnAdClosed() { log("HandleAdClosed event received"); }
+
+void AdmobBanner::describe(RecordType<AdmobBanner>& r) {
+    r.field("bannerName", &AdmobBanner::bannerName)
+        .field("Banner_ID", &AdmobBanner::Banner_ID)
+        .field("adUnitId", &AdmobBanner::adUnitId)
+        .field("SelectBannerType", &AdmobBanner::SelectBannerType)
+        .field("BannerPosition", &AdmobBanner::BannerPosition)
+        .field("bannerView", &AdmobBanner::bannerView)
+        .field("adSize", &AdmobBanner::adSize)
+        .field("isLoaded", &AdmobBanner::isLoaded)
+        .field("CacheBanner", &AdmobBanner::CacheBanner)
+        .field("isPresented", &AdmobBanner::isPresented)
+        .field("isRequested", &AdmobBanner::isRequested)
+        .field("hideFirstTime", &AdmobBanner::hideFirstTime);
+}
+
+}  // namespace hs

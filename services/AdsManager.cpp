@@ -1,0 +1,500 @@
+#include "services/AdsManager.h"
+
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "services/script_calls.h"
+#include "shell/saved_state.h"
+
+namespace hs {
+
+Ref<AdsManager> AdsManager::Instance;
+
+namespace {
+
+std::string error_name(AdError e) {
+    switch (e) {
+        case AdError::None: return "None";
+        case AdError::NoFill: return "NoFill";
+        case AdError::Network: return "Network";
+        case AdError::NotLoaded: return "NotLoaded";
+        case AdError::NotInitialized: return "NotInitialized";
+        case AdError::AlreadyShowing: return "AlreadyShowing";
+        case AdError::Unsupported: return "Unsupported";
+        case AdError::InvalidRequest: return "InvalidRequest";
+    }
+    return "Unknown";
+}
+
+AdNetwork& first() { return services().ads.first(); }
+AdNetwork& second() { return services().ads.second(); }
+
+bool loaded(AdFormat format, const AdObject& ad) { return ad.exists && first().is_loaded(format, ad.adUnitId); }
+
+void call_on(Component* c, std::string_view operation) {
+    if (c) engine().call_operation(*c, operation);
+}
+
+// The reward dispatch table, in the order the keys are compared. Every row
+// but "spincoins2x" clears the key before its action; the spinner's reward
+// keeps it, so a second reward event for the same ad doubles again.
+struct RewardRow {
+    std::string_view key;
+    bool clears;
+    void (*grant)();
+};
+
+const RewardRow k_rewards[] = {
+    {saved::WatchVideo::SkipLevel, true,
+     [] {
+         if (Component* family = live_script("Game_Controller")) call_on(family, "OnLevelSkipped");
+         else call_on(live_script("GamePlay_Football"), "OnLevelSkipped");
+     }},
+    {saved::WatchVideo::dailyreward2x, true,
+     [] { call_on(live_script("DailyRewadsInterface"), "Coins2xCallback"); }},
+    {saved::WatchVideo::coin, true,
+     [] {
+         saved::Coins.add(1000);
+         call_on(live_script("LevelSelectionHandler", Presence::Shown), "CancelAlerts");
+         call_on(live_script("MotherSelection", Presence::Shown), "WatchAdCallback");
+     }},
+    {saved::WatchVideo::mom, true, [] { call_on(live_script("MotherSelection", Presence::Shown), "WatchAdCallback"); }},
+    {saved::WatchVideo::car, true,
+     [] { call_on(live_script("CarSelectionGarage", Presence::Shown), "WatchAdCallback"); }},
+    {saved::WatchVideo::spincoins2x, false, [] { call_on(live_script("GiftSpinner"), "Double_Coins"); }},
+    {saved::WatchVideo::SkipLevelDay, true,
+     [] {
+         saved::Level.set(saved::CurrentLevel.get() + 1, 1);
+         // Without a day-mode controller the level stays unlocked and nothing else happens.
+         call_on(live_script("ZombieManager"), "skipapprove");
+     }},
+    {saved::WatchVideo::UnlockMode, true,
+     [] { call_on(live_script("ModeSelection", Presence::Shown), "UnlockMode"); }},
+};
+
+}  // namespace
+
+// ---- lifecycle --------------------------------------------------------------------
+
+void AdsManager::awake() {
+    if (Instance && Instance.get() != this) {
+        m_duplicate = true;
+        engine().destroy(&game_object());
+        return;
+    }
+    Instance = this;
+    engine().scenes().dont_destroy_on_load(&game_object());
+    if (!adSettingAsset.empty()) AdSetting::ReadFile(AdSetting::AssetPath(adSettingAsset), adSetting);
+    adSetting.OnEnable();
+    for (std::size_t i = 0; i < adSetting.Banner.size(); ++i) adSetting.Banner[i].attach(*this, static_cast<int>(i));
+    DebugLogs = adSetting.Debugging;
+    if (fbAnalytics) fbAnalytics->eventKey = adSetting.Eventkey;
+}
+
+void AdsManager::start() {
+    if (m_duplicate) return;
+    InitializeAds();
+}
+
+// The connectivity watch and the app-open block's countdown.
+void AdsManager::fixed_update() {
+    if (m_duplicate) return;
+    const bool reachable = device().network_reachable();
+    if (!Internet && reachable) {
+        Internet = true;
+        InitializeAds();
+    } else if (!reachable) {
+        Internet = false;
+    }
+    if (Input::get().back_pressed()) {
+        AnyOtherAd = false;
+    } else if (AnyOtherAd) {
+        tempTime -= static_cast<float>(engine().time().fixed_delta_time);
+        if (tempTime <= 0) AnyOtherAd = false;
+        return;
+    }
+    if (tempTime != haltAppOpenAdDelay) tempTime = haltAppOpenAdDelay;
+}
+
+void AdsManager::debug(const std::string& line) const {
+    if (DebugLogs) debug_log().info(line);
+}
+
+// Network answers arrive between frames; each runs inside the engine's catch
+// and is dropped once the manager is gone.
+AdListener AdsManager::listener(const char* operation, std::function<void(AdsManager&, const AdEvent&)> fn) {
+    Ref<AdsManager> self = this;
+    return [self, operation, fn = std::move(fn)](const AdEvent& e) {
+        AdsManager* m = self.get();
+        if (!m || !Engine::current()) return;
+        engine().guarded(m, operation, [&] { fn(*m, e); });
+    };
+}
+
+// ---- requests of the screens ------------------------------------------------------
+
+void AdsManager::ShowInterstitialAd(bool isPause) {
+    if (!Internet || !adSetting.canShowAds) return;
+    AnyOtherAd = true;
+    start_routine("ShowInterstitialwithDelay", ShowInterstitialwithDelay(isPause));
+}
+
+void AdsManager::ShowRewardedAd() {
+    if (!Internet) return;
+    AnyOtherAd = true;
+    if (rewardedInterstitialAd.exists) {
+        ShowRewardedInterstitialAd();
+        return;
+    }
+    if (loaded(AdFormat::Rewarded, rewardedAd)) {
+        ShowAdmobRewardedAd();
+        return;
+    }
+    RequestAdmobInterstitial();
+    if (!rewardedInterstitialAd.exists) RequestRewardedInterstitial();
+    ShowRewardedPlacement();
+}
+
+void AdsManager::ShowAppOpenAd() {
+    if (AnyOtherAd || !Internet) return;
+    ShowAdIfAvailable();
+}
+
+AdmobBanner& AdsManager::banner(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= adSetting.Banner.size())
+        throw std::out_of_range("banner index " + std::to_string(index) + " is outside the banner list (" +
+                                std::to_string(adSetting.Banner.size()) + " entries)");
+    AdmobBanner& b = adSetting.Banner[static_cast<std::size_t>(index)];
+    b.attach(*this, index);
+    return b;
+}
+
+void AdsManager::ShowBanner(int index) { banner(index).ShowBanner(); }
+void AdsManager::HideBanner(int index) { banner(index).HideBanner(); }
+void AdsManager::DestroyBanner(int index) { banner(index).DestroyBanner(); }
+
+void AdsManager::LoadBanner() {
+    for (std::size_t i = 0; i < adSetting.Banner.size(); ++i) adSetting.Banner[i].attach(*this, static_cast<int>(i));
+    adSetting.LoadBanners();
+}
+
+void AdsManager::AnalyticsEvent(const std::string& mode, int level, const std::string& _activity) {
+    if (fbAnalytics) fbAnalytics->AnalyticsEvent(mode, level + 1, _activity);
+    else debug("no analytics service: " + _activity + " not sent");
+}
+
+void AdsManager::AnalyticsEvent(const std::string& _activity) {
+    if (fbAnalytics) fbAnalytics->AnalyticsEvent(_activity);
+    else debug("no analytics service: " + _activity + " not sent");
+}
+
+void AdsManager::RewardUser() {
+    debug("Rewarding User !");
+    const std::string key = saved::WatchVideoKey.get();
+    for (const RewardRow& row : k_rewards) {
+        if (key != row.key) continue;
+        if (row.clears) saved::WatchVideoKey.set("");
+        row.grant();
+        return;
+    }
+}
+
+// ---- start-up -----------------------------------------------------------------------
+
+void AdsManager::InitializeAds() {
+    if (!Internet) return;
+    // Test mode asks for test ads only (the test-device list "SIMULATOR").
+    const AdTestMode test = TestMode ? AdTestMode::On : AdTestMode::Off;
+    first().initialize(listener("InitializeAds",
+                                [](AdsManager& m, const AdEvent& e) {
+                                    if (e.kind == AdEventKind::Initialized) m.OnFirstNetworkInitialized();
+                                }),
+                       adSetting.AdmobApp_Id, test);
+    // Once is enough: a start still pending is not asked again.
+    if (!second().is_initialized() && !second().initialization_pending())
+        second().initialize(listener("InitializeAds", [](AdsManager& m, const AdEvent& e) { m.OnSecondNetworkEvent(e); }),
+                            adSetting.SecondNetworkApp_Id, test);
+    SetGdprMetadata(adSetting.GDPRCompliance);
+    SetFamiliesCompliancePolicy();
+}
+
+void AdsManager::SetGdprMetadata(bool hasConsent) { second().set_metadata("gdpr", "consent", hasConsent ? "true" : "false"); }
+
+void AdsManager::SetFamiliesCompliancePolicy() {
+    switch (adSetting.AppCategory) {
+        case Families::Childrens: second().set_metadata("privacy", "mode", "app"); break;
+        case Families::Mix: second().set_metadata("privacy", "mode", "mixed"); break;
+        case Families::None: second().set_metadata("user", "nonbehavioral", "true"); break;
+    }
+}
+
+void AdsManager::OnFirstNetworkInitialized() {
+    // Our first network has no mediation adapters: it reports itself.
+    if (adSetting.AdMobMediation) debug_log().info("Adapter: " + first().name() + " is initialized.");
+    AdsInitialized = true;
+    adSetting.ValidateIDs();
+    adSetting.EnableInterstitialNow();
+    LoadBanner();
+    LoadAppOpenAd();
+    RequestRewardedInterstitial();
+    RequestAdmobRewardedAds();
+    RequestAdmobInterstitial();
+}
+
+void AdsManager::OnSecondNetworkEvent(const AdEvent& e) {
+    if (e.kind == AdEventKind::Initialized) {
+        debug("Second network initialization complete.");
+        LoadAd();
+        LoadRewardedPlacement();
+    } else if (e.kind == AdEventKind::InitializationFailed) {
+        debug("Second network initialization failed: " + error_name(e.error) + " - " + e.message);
+    }
+}
+
+// ---- the interstitial overlay ---------------------------------------------------------
+
+void AdsManager::set_progress(int percent) {
+    if (progressBar) progressBar->set_fill_amount(static_cast<float>(percent) / 100.0f);
+    if (progressText) progressText->text = std::to_string(percent) + " %";
+}
+
+// Each step waits a hundredth of the time scale in game time, which is 0.01 s
+// of real time whatever the scale; the bar counts in whole percent.
+Routine AdsManager::ShowInterstitialwithDelay(bool isPause) {
+    if (!isPause) engine().set_time_scale(0.01);
+    if (AdLoadingScreen) AdLoadingScreen->set_active(true);
+    if (progressBar) progressBar->set_fill_amount(0);
+    int percent = 0;
+    while (percent < 15) {
+        set_progress(++percent);
+        co_await wait(engine().time().time_scale / 100);
+    }
+    if (loaded(AdFormat::Interstitial, interstitial)) ShowAdmobInterstitial();
+    else ShowInterstitialPlacement();
+    while (percent < 100) {
+        set_progress(++percent);
+        co_await wait(engine().time().time_scale / 100);
+    }
+    co_await wait(engine().time().time_scale * 0.5);
+    if (AdLoadingScreen) AdLoadingScreen->set_active(false);
+    if (!isPause) engine().set_time_scale(1);
+}
+
+// ---- the first network -------------------------------------------------------------------
+
+void AdsManager::LoadAppOpenAd() {
+    const std::string id = adSetting.Appopen_Id;
+    first().load(AdFormat::AppOpen, id, listener("LoadAppOpenAd", [id](AdsManager& m, const AdEvent& e) {
+                     if (e.kind == AdEventKind::FailedToLoad) {
+                         m.debug("Failed to load the ad. (reason: " + e.message + ")");
+                     } else if (e.kind == AdEventKind::Loaded) {
+                         m.Ad = {true, id};
+                         m.IsAdAvailable = true;
+                         m.debug("AppOpen Ad Loaded Successfully !");
+                     }
+                 }));
+}
+
+void AdsManager::ShowAdIfAvailable() {
+    if (!IsAdAvailable || isShowingAd || !Ad.exists) return;
+    first().show(AdFormat::AppOpen, Ad.adUnitId, listener("ShowAdIfAvailable", [](AdsManager& m, const AdEvent& e) {
+                     switch (e.kind) {
+                         case AdEventKind::Opened:
+                             m.isShowingAd = true;
+                             debug_log().info("Displayed app open ad");
+                             debug_log().info("Recorded ad impression");
+                             break;
+                         case AdEventKind::Closed:
+                             debug_log().info("Closed app open ad");
+                             m.Ad = {};
+                             m.isShowingAd = false;
+                             m.LoadAppOpenAd();
+                             break;
+                         case AdEventKind::FailedToShow:
+                             debug_log().info("Failed to present the ad (reason: " + e.message + ")");
+                             m.Ad = {};
+                             m.LoadAppOpenAd();
+                             break;
+                         default: break;
+                     }
+                 }));
+}
+
+void AdsManager::RequestAdmobInterstitial() {
+    interstitial = {true, adSetting.Interstitial_Id};
+    first().load(AdFormat::Interstitial, interstitial.adUnitId,
+                 listener("RequestAdmobInterstitial", [](AdsManager& m, const AdEvent& e) {
+                     if (e.kind == AdEventKind::Loaded) m.debug("HandleAdLoaded event received");
+                     else m.debug("HandleFailedToReceiveAd event received with message: " + e.message);
+                 }));
+}
+
+void AdsManager::ShowAdmobInterstitial() {
+    first().show(AdFormat::Interstitial, interstitial.adUnitId,
+                 listener("ShowAdmobInterstitial", [](AdsManager& m, const AdEvent& e) {
+                     if (e.kind == AdEventKind::Opened) m.debug("HandleAdOpening event received");
+                     else if (e.kind == AdEventKind::Closed) m.debug("HandleAdClosed event received");
+                 }));
+    RequestAdmobInterstitial();
+}
+
+void AdsManager::RequestAdmobRewardedAds() {
+    rewardedAd = {true, adSetting.RewardedAd_Id};
+    first().load(AdFormat::Rewarded, rewardedAd.adUnitId,
+                 listener("RequestAdmobRewardedAds", [](AdsManager& m, const AdEvent& e) {
+                     if (e.kind == AdEventKind::Loaded) m.debug("HandleRewardedAdLoaded event received");
+                     else m.debug("HandleRewardedAdFailedToLoad event received with message: " + e.message);
+                 }));
+}
+
+void AdsManager::ShowAdmobRewardedAd() {
+    first().show(AdFormat::Rewarded, rewardedAd.adUnitId,
+                 listener("ShowAdmobRewardedAd", [](AdsManager& m, const AdEvent& e) {
+                     switch (e.kind) {
+                         case AdEventKind::Opened: m.debug("HandleRewardedAdOpening event received"); break;
+                         case AdEventKind::FailedToShow:
+                             m.debug("HandleRewardedAdFailedToShow event received with message: " + e.message);
+                             break;
+                         case AdEventKind::Rewarded: m.RewardUser(); break;
+                         case AdEventKind::Closed: m.debug("HandleRewardedAdClosed event received"); break;
+                         default: break;
+                     }
+                 }));
+    RequestAdmobRewardedAds();
+}
+
+// The reference changes only when a load succeeds.
+void AdsManager::RequestRewardedInterstitial() {
+    const std::string id = adSetting.RewardedInterstitialAd_Id;
+    first().load(AdFormat::RewardedInterstitial, id,
+                 listener("RequestRewardedInterstitial", [id](AdsManager& m, const AdEvent& e) {
+                     if (e.kind == AdEventKind::Loaded) m.rewardedInterstitialAd = {true, id};
+                 }));
+}
+
+void AdsManager::ShowRewardedInterstitialAd() {
+    first().show(AdFormat::RewardedInterstitial, rewardedInterstitialAd.adUnitId,
+                 listener("ShowRewardedInterstitialAd", [](AdsManager& m, const AdEvent& e) {
+                     switch (e.kind) {
+                         case AdEventKind::FailedToShow: m.debug("Rewarded interstitial ad has failed to present."); break;
+                         case AdEventKind::Opened: m.debug("Rewarded interstitial ad has presented."); break;
+                         case AdEventKind::Rewarded: m.RewardUser(); break;
+                         case AdEventKind::Closed: m.debug("Rewarded interstitial ad has dismissed presentation."); break;
+                         default: break;
+                     }
+                 }));
+    RequestRewardedInterstitial();
+}
+
+// ---- the second network --------------------------------------------------------------------
+
+void AdsManager::load_placement(AdFormat format, const std::string& placement) {
+    debug("Loading Ad: " + placement);
+    if (!second().is_initialized()) {
+        debug_log().warning("second ad network not initialized: " + placement + " not loaded");
+        return;
+    }
+    second().load(format, placement, listener("LoadAd", [placement](AdsManager& m, const AdEvent& e) {
+                      if (e.kind == AdEventKind::Loaded) m.debug("Ad Loaded: " + placement);
+                      else m.debug("Error loading Ad Unit: " + placement + " - " + error_name(e.error) + " - " + e.message);
+                  }));
+}
+
+void AdsManager::LoadAd() { load_placement(AdFormat::Interstitial, adSetting.Interstitial_placement); }
+void AdsManager::LoadRewardedPlacement() { load_placement(AdFormat::Rewarded, adSetting.Rewarded_placement); }
+
+void AdsManager::ShowInterstitialPlacement() {
+    isRewarded = false;
+    if (!second().is_initialized()) {
+        debug_log().warning("second ad network not initialized: no interstitial shown");
+        return;
+    }
+    const std::string placement = adSetting.Interstitial_placement;
+    second().show(AdFormat::Interstitial, placement,
+                  listener("ShowInterstitialPlacement", [placement](AdsManager& m, const AdEvent& e) { m.OnSecondShowEvent(e, placement); }));
+}
+
+void AdsManager::ShowRewardedPlacement() {
+    isRewarded = true;
+    if (!second().is_initialized()) {
+        debug_log().warning("second ad network not initialized: no rewarded ad shown");
+        return;
+    }
+    const std::string placement = adSetting.Rewarded_placement;
+    second().show(AdFormat::Rewarded, placement,
+                  listener("ShowRewardedPlacement", [placement](AdsManager& m, const AdEvent& e) { m.OnSecondShowEvent(e, placement); }));
+}
+
+// Show complete grants the reward whatever the completion state, skipped
+// included, when the ad on screen is a rewarded one.
+void AdsManager::OnSecondShowEvent(const AdEvent& e, const std::string& placement) {
+    switch (e.kind) {
+        case AdEventKind::FailedToShow:
+            debug("Error showing Ad Unit " + placement + ": " + error_name(e.error) + " - " + e.message);
+            break;
+        case AdEventKind::Opened: debug(" showing Ad Unit " + placement); break;
+        case AdEventKind::Closed:
+            debug("Completed showing Ad Unit " + placement);
+            if (isRewarded) RewardUser();
+            break;
+        default: break;
+    }
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void AdsManager::describe(ComponentType<AdsManager>& t) {
+    t.static_field("Instance", &AdsManager::Instance)
+        .field("TestMode", &AdsManager::TestMode)
+        .field("AdsInitialized", &AdsManager::AdsInitialized)
+        .field("Internet", &AdsManager::Internet)
+        .field("DebugLogs", &AdsManager::DebugLogs)
+        .field("AnyOtherAd", &AdsManager::AnyOtherAd)
+        .field("AdLoadingScreen", &AdsManager::AdLoadingScreen)
+        .field("progressText", &AdsManager::progressText)
+        .field("progressBar", &AdsManager::progressBar)
+        .field("adSetting", &AdsManager::adSetting)
+        .field("fbAnalytics", &AdsManager::fbAnalytics)
+        .field("haltAppOpenAdDelay", &AdsManager::haltAppOpenAdDelay)
+        .field("tempTime", &AdsManager::tempTime)
+        .field("shareText", &AdsManager::shareText)
+        .field("gameLink", &AdsManager::gameLink)
+        .field("interstitial", &AdsManager::interstitial)
+        .field("rewardedAd", &AdsManager::rewardedAd)
+        .field("rewardedInterstitialAd", &AdsManager::rewardedInterstitialAd)
+        .field("Ad", &AdsManager::Ad)
+        .field("isShowingAd", &AdsManager::isShowingAd)
+        .field("IsAdAvailable", &AdsManager::IsAdAvailable)
+        .field("isRewarded", &AdsManager::isRewarded)
+        .field("adSettingAsset", &AdsManager::adSettingAsset)
+        .operation("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
+        .operation("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+        .operation("ShowAppOpenAd", &AdsManager::ShowAppOpenAd)
+        .operation("ShowBanner", &AdsManager::ShowBanner)
+        .operation("HideBanner", &AdsManager::HideBanner)
+        .operation("DestroyBanner", &AdsManager::DestroyBanner)
+        .operation("LoadBanner", &AdsManager::LoadBanner)
+        .operation_with<std::string>("AnalyticsEvent",
+                                     [](AdsManager& a, const std::string& activity) { a.AnalyticsEvent(activity); })
+        .operation("RewardUser", &AdsManager::RewardUser)
+        .operation("InitializeAds", &AdsManager::InitializeAds)
+        .operation("SetGdprMetadata", &AdsManager::SetGdprMetadata)
+        .operation("SetFamiliesCompliancePolicy", &AdsManager::SetFamiliesCompliancePolicy)
+        .operation("ShowAdIfAvailable", &AdsManager::ShowAdIfAvailable)
+        .operation("LoadAppOpenAd", &AdsManager::LoadAppOpenAd)
+        .operation("RequestAdmobInterstitial", &AdsManager::RequestAdmobInterstitial)
+        .operation("ShowAdmobInterstitial", &AdsManager::ShowAdmobInterstitial)
+        .operation("RequestAdmobRewardedAds", &AdsManager::RequestAdmobRewardedAds)
+        .operation("ShowAdmobRewardedAd", &AdsManager::ShowAdmobRewardedAd)
+        .operation("RequestRewardedInterstitial", &AdsManager::RequestRewardedInterstitial)
+        .operation("ShowRewardedInterstitialAd", &AdsManager::ShowRewardedInterstitialAd)
+        .operation("LoadAd", &AdsManager::LoadAd)
+        .operation("LoadRewardedPlacement", &AdsManager::LoadRewardedPlacement)
+        .operation("ShowInterstitialPlacement", &AdsManager::ShowInterstitialPlacement)
+        .operation("ShowRewardedPlacement", &AdsManager::ShowRewardedPlacement);
+}
+
+}  // namespace hs

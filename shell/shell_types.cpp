@@ -1,0 +1,18 @@
+#include "shell/shell_types.h"
+
+#include "shell/ClassFields.h"
+#include "shell/saved_state.h"
+
+namespace hs {
+
+void register_shell_types() {
+    register_component<PlayerPrefKeys>("PlayerPrefKeys");
+    // Until their screens come (saved_state.h tells how they take over).
+    register_class_fields<saved::MainMenu>("MainMenu");
+    register_class_fields<saved::LevelSelectionHandler>("LevelSelectionHandler");
+    register_class_fields<saved::Character_Selection>("Character_Selection");
+    register_class_fields<saved::GlobalScripts>("GlobalScripts");
+    register_class_fields<SaveLoadTimeData>("SaveLoadTimeData");
+}
+
+}  // namespace hs
