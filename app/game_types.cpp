@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "app/demo_scripts.h"
+#include "family/family_types.h"
 #include "platform/platform_types.h"
 #include "services/services_types.h"
 #include "shell/shell_types.h"
+#include "world/world_types.h"
 
 #ifndef HS_SOURCE_DIR
 #define HS_SOURCE_DIR "."
@@ -18,6 +20,8 @@ void register_game_types() {
     register_demo_scripts();
     register_shell_types();
     register_services_types();
+    register_world_types();
+    register_family_types();
 }
 
 std::filesystem::path default_assets_dir() {
