@@ -1,0 +1,46 @@
+#include "world/Items_Handler.h"
+
+#include "platform/media.h"
+#include "platform/ui.h"
+#include "world/Hand_objects.h"
+#include "world/object_lists.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+void Items_Handler::start() { invoke_repeating("blinking", 0.5, 0.5); }
+
+void Items_Handler::blinking() {
+    if (Renderer* mesh = get_component<Renderer>()) mesh->set_enabled(!mesh->enabled());
+}
+
+void Items_Handler::on_trigger_enter(GameObject& other) {
+    if (!other.compare_tag("Hand")) return;
+    show_script_object("Character_Controller", "PickItemBtn", false);
+    show_all(nextActiveobjects);
+    hide_all(DeactiveObjects);
+    auto objective = [](const char* line) {
+        if (Text* t = script_component<Text>("Character_Controller", "NextObjective")) t->text = line;
+    };
+    if (Item_Name == "PetFood") {
+        game_object().set_active(false);
+        objective("Please go to the lawn and feed your pets.");
+        Hand_objects::ins->petfood->set_active(true);
+    } else if (Item_Name == "Book") {
+        game_object().set_active(false);
+    } else if (Item_Name == "SnakeCatcher") {
+        game_object().set_active(false);
+        objective("please go and kill the snake.");
+        Hand_objects::ins->cane->set_active(true);
+    }
+    // Any other name: the item stays and keeps blinking.
+}
+
+void Items_Handler::describe(ComponentType<Items_Handler>& t) {
+    t.field("Item_Name", &Items_Handler::Item_Name)
+        .field("nextActiveobjects", &Items_Handler::nextActiveobjects)
+        .field("DeactiveObjects", &Items_Handler::DeactiveObjects)
+        .operation("blinking", &Items_Handler::blinking);
+}
+
+}  // namespace hs

@@ -1,0 +1,20 @@
+#include "world/SchoolBagPick.h"
+
+#include "world/object_lists.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+void SchoolBagPick::on_trigger_enter(GameObject& other) {
+    if (!other.compare_tag("Hand")) return;
+    show_script_object("Game_Controller", "EmptyPanel", true);
+    ChildBag->set_active(true);
+    show_all(Active_obj);
+    game_object().set_active(false);
+}
+
+void SchoolBagPick::describe(ComponentType<SchoolBagPick>& t) {
+    t.field("ChildBag", &SchoolBagPick::ChildBag).field("Active_obj", &SchoolBagPick::Active_obj);
+}
+
+}  // namespace hs

@@ -1,0 +1,52 @@
+#include "world/Timer1.h"
+
+#include <variant>
+
+#include "world/countdown.h"
+#include "world/object_lists.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+Ref<Timer1> Timer1::timemanager;
+bool Timer1::GameStarted = false;
+bool Timer1::timeup = false;
+
+void Timer1::awake() {
+    timeup = false;
+    // Only a countdown that found its day-mode level registers itself.
+    Scalar level = script_value("ZombieManager", "CurrentLevel");
+    if (const long long* n = std::get_if<long long>(&level);
+        n && *n >= 0 && static_cast<std::size_t>(*n) < LevelsTime.size()) {
+        time = LevelsTime[static_cast<std::size_t>(*n)];
+        timemanager = this;
+    }
+}
+
+void Timer1::start() {
+    hide_if_set(HurryupSound);
+    hide_if_set(timeupSound);
+    GameStarted = false;
+}
+
+void Timer1::update() {
+    if (timeup || !GameStarted) return;
+    countdown_frame(*this);
+}
+
+void Timer1::describe(ComponentType<Timer1>& t) {
+    t.static_field("timemanager", &Timer1::timemanager)
+        .static_field("GameStarted", &Timer1::GameStarted)
+        .static_field("timeup", &Timer1::timeup)
+        .field("TimeDisplay", &Timer1::TimeDisplay)
+        .required()
+        .field("TimeupPanel", &Timer1::TimeupPanel)
+        .field("time", &Timer1::time)
+        .field("LevelsTime", &Timer1::LevelsTime)
+        .field("HurryupSound", &Timer1::HurryupSound)
+        .field("timeupSound", &Timer1::timeupSound)
+        .field("minutes", &Timer1::minutes)
+        .field("seconds", &Timer1::seconds);
+}
+
+}  // namespace hs

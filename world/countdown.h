@@ -1,0 +1,49 @@
+#pragma once
+// The every-frame step shared by the two level countdowns (Timer, Timer1):
+// the text is computed from the time before this frame's subtraction.
+#include <cmath>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "services/script_calls.h"
+#include "world/object_lists.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+inline const glm::vec4 k_hurry_red{1, 0, 0, 1};
+
+// "m:ss" parts of the time left: whole minutes, and the remainder of the
+// minute rounded to whole seconds (so 59.6 s left reads "0:60", as it always has).
+inline std::string countdown_minutes(float time) { return std::to_string(static_cast<int>(time) / 60); }
+inline std::string countdown_seconds(float time) {
+    return std::to_string(std::lround(std::fmod(time, 60.0f)));
+}
+
+// One frame of a running countdown C (Timer or Timer1); the caller has
+// checked that it runs.
+template <class C>
+void countdown_frame(C& c) {
+    c.minutes = countdown_minutes(c.time);
+    c.seconds = countdown_seconds(c.time);
+    c.time -= static_cast<float>(engine().time().delta_time);
+    Text& display = *c.TimeDisplay;
+    display.text = c.minutes + (c.seconds.size() < 2 ? ":0" : ":") + c.seconds;
+    if (c.time < 30 && c.time > 0.5f) display.color = k_hurry_red;
+    else hide_if_set(c.HurryupSound);
+    if (c.time <= 0 && !C::timeup) {
+        C::timeup = true;
+        show_if_set(c.TimeupPanel);
+        if (Component* gc = live_script("Game_Controller")) {
+            engine().call_operation(*gc, "LevelFailed");
+            if (GameObject* msg = field_object(gc, "LevelfailMsg"))
+                if (Text* t = msg->get_component_in_children<Text>(true)) t->text = "Time's up";
+        } else {
+            call_script("GamePlay_Football", "LevelFailed");
+        }
+        show_if_set(c.timeupSound);
+    }
+}
+
+}  // namespace hs

@@ -1,0 +1,42 @@
+#include "world/world_types.h"
+
+#include "platform/reflect.h"
+#include "world/DestoryObject.h"
+#include "world/Direction_Arroq.h"
+#include "world/DisableObject.h"
+#include "world/Door_Action.h"
+#include "world/FoodItem.h"
+#include "world/FootStepHighlight.h"
+#include "world/Hand_objects.h"
+#include "world/ItemTrigger.h"
+#include "world/Items_Handler.h"
+#include "world/Objects_Handler.h"
+#include "world/SchoolBagPick.h"
+#include "world/Table_Obj.h"
+#include "world/Timer.h"
+#include "world/Timer1.h"
+#include "world/TriggerAction.h"
+#include "world/Uniformchange.h"
+
+namespace hs {
+
+void register_world_types() {
+    register_component<Door_Action>("Door_Action");
+    register_component<Hand_objects>("Hand_objects");
+    register_component<Items_Handler>("Items_Handler");
+    register_component<SchoolBagPick>("SchoolBagPick");
+    register_component<Objects_Handler>("Objects_Handler");
+    register_component<Uniformchange>("Uniformchange");
+    register_component<FoodItem>("FoodItem");
+    register_component<TriggerAction>("TriggerAction");
+    register_component<ItemTrigger>("ItemTrigger");
+    register_component<DestoryObject>("DestoryObject");
+    register_component<DisableObject>("DisableObject");
+    register_component<FootStepHighlight>("FootStepHighlight");
+    register_component<Direction_Arroq>("Direction_Arroq");
+    register_component<Table_Obj>("Table_Obj");
+    register_component<Timer>("Timer");
+    register_component<Timer1>("Timer1");
+}
+
+}  // namespace hs
