@@ -12,6 +12,14 @@ Physics* physics_or_null() {
     Engine* e = Engine::current();
     return e ? &e->physics() : nullptr;
 }
+
+// The object whose body a collider joins: the nearest one, itself or an
+// ancestor, with an active Rigidbody; else its own (static) object.
+GameObject& body_owner_of(Collider& c) {
+    for (GameObject* o = &c.game_object(); o; o = o->parent())
+        if (auto* rb = o->get_component<Rigidbody>(); rb && rb->is_active_and_enabled()) return *o;
+    return c.game_object();
+}
 }  // namespace
 
 // ---- components ---------------------------------------------------------------
@@ -72,11 +80,13 @@ void Rigidbody::set_kinematic(bool kinematic) {
 
 void Rigidbody::kinematic_changed() {
     if (!is_active_and_enabled()) return;
+    // Both modes are the same dynamic body to Box2D, so the body stays: a
+    // rebuild would drop a velocity set right after the switch and give open
+    // trigger pairs an exit and a new enter. The next sync reads the mode.
     if (auto* p = physics_or_null()) {
         BodyId id = p->body_of(game_object());
         p->world().set_linear_velocity(id, {0, 0});
         p->world().set_angular_velocity(id, 0);
-        p->body_changed(game_object());
     }
 }
 
@@ -88,7 +98,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::set_velocity(const glm::vec3& v) {
-    if (auto* p = physics_or_null()) p->world().set_linear_velocity(p->body_of(game_object()), {v.x, v.z});
+    if (auto* p = physics_or_null()) p->world().set_linear_velocity(p->driven_body(game_object()), {v.x, v.z});
 }
 
 glm::vec3 Rigidbody::angular_velocity() const {
@@ -99,15 +109,15 @@ glm::vec3 Rigidbody::angular_velocity() const {
 }
 
 void Rigidbody::set_angular_velocity(const glm::vec3& w) {
-    if (auto* p = physics_or_null()) p->world().set_angular_velocity(p->body_of(game_object()), -w.y);
+    if (auto* p = physics_or_null()) p->world().set_angular_velocity(p->driven_body(game_object()), -w.y);
 }
 
 void Rigidbody::add_force(const glm::vec3& f) {
-    if (auto* p = physics_or_null()) p->world().apply_force(p->body_of(game_object()), {f.x, f.z});
+    if (auto* p = physics_or_null()) p->world().apply_force(p->driven_body(game_object()), {f.x, f.z});
 }
 
 void Rigidbody::add_torque(const glm::vec3& torque) {
-    if (auto* p = physics_or_null()) p->world().apply_torque(p->body_of(game_object()), plane_torque(torque.y));
+    if (auto* p = physics_or_null()) p->world().apply_torque(p->driven_body(game_object()), plane_torque(torque.y));
 }
 
 void Rigidbody::on_enable() {
@@ -143,6 +153,22 @@ BodyId Physics::body_of(const GameObject& owner) const {
         if (it != m_bodies.end()) return it->second.id;
     }
     return {};
+}
+
+BodyId Physics::driven_body(GameObject& owner) {
+    // Colliders enabled this frame join the world at the next step. Those of
+    // this body join now, so that a velocity, force or torque given before
+    // the first step (in start(), right after a switch) is not dropped.
+    if (!m_bodies.count(key_of(owner))) {
+        auto pending = std::move(m_pending);
+        m_pending.clear();
+        for (auto& r : pending) {
+            Collider* c = r.get();
+            if (c && c->is_active_and_enabled() && &body_owner_of(*c) == &owner) attach(*c);
+            else m_pending.push_back(r);
+        }
+    }
+    return body_of(owner);
 }
 
 std::optional<glm::vec2> Physics::inside_point(const Collider& c) const {
@@ -210,12 +236,7 @@ void Physics::attach(Collider& c) {
     std::uint64_t key = key_of(c);
     if (m_shapes.count(key)) return;
     GameObject& obj = c.game_object();
-    GameObject* owner = &obj;
-    for (GameObject* o = &obj; o; o = o->parent())
-        if (auto* rb = o->get_component<Rigidbody>(); rb && rb->is_active_and_enabled()) {
-            owner = o;
-            break;
-        }
+    GameObject* owner = &body_owner_of(c);
     BodyRecord& body = body_for(*owner);
     ShapeDef def = c.shape_def(obj.lossy_scale());
     // The collider's centre and heading in the body's frame.
@@ -271,11 +292,14 @@ void Physics::sync(Engine&) {
             dead.push_back(key);
             continue;
         }
-        if (o->transform_version() != b.synced_version) {
+        Rigidbody* rb = o->get_component<Rigidbody>();
+        // A kinematic body is placed by its object alone: Box2D sees it as
+        // dynamic, so a push it took in the last step is undone here.
+        if (o->transform_version() != b.synced_version || (rb && rb->is_kinematic())) {
             m_world.set_transform(b.id, plane_point(o->position()), plane_angle(y_heading(o->rotation())));
             b.synced_version = o->transform_version();
         }
-        if (auto* rb = o->get_component<Rigidbody>()) {
+        if (rb) {
             m_world.set_angular_drag(b.id, std::max(0.0f, rb->angular_drag));
             m_world.set_linear_drag(b.id, std::max(0.0f, rb->drag));
             bool driven = !rb->is_kinematic();
@@ -308,14 +332,19 @@ void Physics::step(Engine& engine, float dt) {
         b.synced_version = o->transform_version();
     }
     auto events = m_world.events();  // copy: hooks may change the world
-    for (const ContactEvent& e : events) dispatch(e);
+    // These events hold the exits of shapes removed before this step. A shape
+    // that a hook removes now (a pick-up hiding itself) has its exit in the
+    // next step's, so its record must outlive this dispatch.
+    auto buried = std::move(m_graveyard);
     m_graveyard.clear();
+    for (const ContactEvent& e : events) dispatch(e, buried);
 }
 
-void Physics::dispatch(const ContactEvent& e) {
+void Physics::dispatch(const ContactEvent& e, const std::unordered_map<std::uint64_t, ShapeRecord>& buried) {
     auto find = [&](std::uint64_t k) -> const ShapeRecord* {
         if (auto it = m_shapes.find(k); it != m_shapes.end()) return &it->second;
         if (auto it = m_graveyard.find(k); it != m_graveyard.end()) return &it->second;
+        if (auto it = buried.find(k); it != buried.end()) return &it->second;
         return nullptr;
     };
     const ShapeRecord* a = find(e.first_shape);

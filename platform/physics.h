@@ -92,8 +92,11 @@ public:
     // Called by the components.
     void collider_enabled(Collider& c);
     void collider_disabled(Collider& c);
-    void body_changed(GameObject& owner);  // a Rigidbody appeared, left or switched mode
+    void body_changed(GameObject& owner);  // a Rigidbody appeared or left
     BodyId body_of(const GameObject& owner) const;
+    // The body a Rigidbody on owner drives, made now if its colliders are
+    // still waiting for the next step.
+    BodyId driven_body(GameObject& owner);
     std::optional<glm::vec2> inside_point(const Collider& c) const;
 
 private:
@@ -116,13 +119,13 @@ private:
     void detach_shape(std::uint64_t shape_key);
     BodyRecord& body_for(GameObject& owner);
     void destroy_body(std::uint64_t owner_key);
-    void dispatch(const ContactEvent& e);
+    void dispatch(const ContactEvent& e, const std::unordered_map<std::uint64_t, ShapeRecord>& buried);
     void deliver(const ShapeRecord& self, const ShapeRecord& other, ContactKind kind);
 
     PhysicsWorld m_world;
     std::unordered_map<std::uint64_t, BodyRecord> m_bodies;    // by owner object key
     std::unordered_map<std::uint64_t, ShapeRecord> m_shapes;   // by collider key
-    std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed this step; their exits still come
+    std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed since the last step; their exits still come
     std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
     std::uint64_t m_steps = 0;
 };
