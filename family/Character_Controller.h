@@ -4,6 +4,7 @@
 // hold-to-cook stove and dispatches every zone the player walks into, by the
 // zone's name, to one reaction of a fixed ordered table.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/media.h"
@@ -93,13 +94,13 @@ private:
     void flash();
     void cut_to(const GameObject& marker);
     void drive();
-    void carry(bool on);
-    void hands(const char* slot, bool shown);
+    void carry_on();
+    void carry_off();
+    void hands(std::string_view slot);
+    void unhand(std::string_view slot);
     void objective(const std::string& line);
     void debounce();
     void cooked();
-
-    friend struct CharacterReactions;
 };
 
 }  // namespace hs
