@@ -86,7 +86,6 @@ void AdsManager::awake() {
         return;
     }
     Instance = this;
-    engine().scenes().dont_destroy_on_load(&game_object());
     if (!adSettingAsset.empty()) AdSetting::ReadFile(AdSetting::AssetPath(adSettingAsset), adSetting);
     adSetting.OnEnable();
     for (std::size_t i = 0; i < adSetting.Banner.size(); ++i) adSetting.Banner[i].attach(*this, static_cast<int>(i));
@@ -96,6 +95,9 @@ void AdsManager::awake() {
 
 void AdsManager::start() {
     if (m_duplicate) return;
+    // Kept from the first frame on, not from awake: moving a root out of a
+    // scene while that scene is going live makes the engine skip the next root.
+    engine().scenes().dont_destroy_on_load(&game_object());
     InitializeAds();
 }
 

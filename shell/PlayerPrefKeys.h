@@ -15,7 +15,7 @@ public:
     static constexpr std::string_view UnlockFamilyLevelKey = "UnlockFamilyLevel";
     static constexpr std::string_view UnlockFootballLevelKey = "UnlockFootballLevel";
 
-    void awake() override;
+    void start() override;
     static void describe(ComponentType<PlayerPrefKeys>& t);
 };
 
