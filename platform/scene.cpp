@@ -77,10 +77,11 @@ void Scene::adopt_root(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::release_root(GameObject* object) {
-    for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
+    // From the back: unloading takes the last root first.
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
         if (it->get() == object) {
             auto p = std::move(*it);
-            m_roots.erase(it);
+            m_roots.erase(std::next(it).base());
             return p;
         }
     return nullptr;

@@ -45,8 +45,12 @@ struct Loader {
     std::size_t objects = 0;
     std::vector<std::pair<Component*, std::string>> loaded;  // for required checks
 
-    // Template + instance, merged.
-    json expand(const json& obj, int depth) {
+    // The object with its template merged in, built in `merged`. An object
+    // without a template is used as written: copying it would copy its whole
+    // subtree at every level, which was most of a large scene's load time.
+    // The instance's own children are never copied; load_object reads them
+    // from the instance after the template's.
+    const json& expand(const json& obj, int depth, json& merged, bool instance_children) {
         if (!obj.contains("template")) return obj;
         const json& tn = obj["template"];
         if (!tn.is_string()) {
@@ -56,35 +60,38 @@ struct Loader {
         std::string name = tn.get<std::string>();
         if (!templates || !templates->contains(name)) {
             ctx.error("unknown template \"" + name + "\"");
-            json copy = obj;
-            copy.erase("template");
-            return copy;
+            merged = json::object();
+            for (auto it = obj.begin(); it != obj.end(); ++it)
+                if (it.key() != "template" && (instance_children || it.key() != "children")) merged[it.key()] = it.value();
+            return merged;
         }
         if (depth > 8) {
             ctx.error("template \"" + name + "\" nests too deep (a loop?)");
             return obj;
         }
-        json base = expand((*templates)[name], depth + 1);
+        json base_store;
+        const json& base = expand((*templates)[name], depth + 1, base_store, true);
         if (!base.is_object()) return obj;
-        json out = base;
+        merged = base;
+        json& out = merged;
         out.erase("template");
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             if (it.key() == "template") continue;
+            if (it.key() == "children" && !instance_children) continue;
             if (it.key() == "components" && it->is_array() && out.contains("components") && out["components"].is_array()) {
-                json comps = out["components"];
+                json& comps = out["components"];
                 std::vector<bool> used(comps.size(), false);
                 for (auto& c : *it) {
-                    bool merged = false;
+                    bool merged_one = false;
                     if (c.is_object() && c.contains("type"))
                         for (std::size_t i = 0; i < comps.size(); ++i)
                             if (!used[i] && comps[i].is_object() && comps[i].value("type", json()) == c["type"]) {
                                 for (auto m = c.begin(); m != c.end(); ++m) comps[i][m.key()] = m.value();
-                                used[i] = merged = true;
+                                used[i] = merged_one = true;
                                 break;
                             }
-                    if (!merged) comps.push_back(c);
+                    if (!merged_one) comps.push_back(c);
                 }
-                out["components"] = comps;
             } else if (it.key() == "children" && it->is_array() && out.contains("children") && out["children"].is_array()) {
                 for (auto& c : *it) out["children"].push_back(c);
             } else {
@@ -113,7 +120,8 @@ struct Loader {
             return;
         }
         ctx.push(provisional);
-        json obj = expand(raw, 0);
+        json merged;
+        const json& obj = expand(raw, 0, merged, false);
         ctx.pop();
         std::string name;
         if (obj.contains("name") && obj["name"].is_string()) name = obj["name"].get<std::string>();
@@ -142,16 +150,20 @@ struct Loader {
                 for (auto& c : obj["components"]) load_component(c, *o);
         }
         ctx.pop();
-        if (obj.contains("children")) {
-            if (!obj["children"].is_array()) {
+        // The template's children, then the instance's own.
+        std::size_t i = 0;
+        auto children = [&](const json& holder) {
+            if (!holder.contains("children")) return;
+            if (!holder["children"].is_array()) {
                 ctx.push(path);
                 ctx.error("\"children\" must be a list");
                 ctx.pop();
-            } else {
-                std::size_t i = 0;
-                for (auto& ch : obj["children"]) load_object(ch, o, path, i++);
+                return;
             }
-        }
+            for (auto& ch : holder["children"]) load_object(ch, o, path, i++);
+        };
+        children(obj);
+        if (&obj != &raw) children(raw);
     }
 
     void load_component(const json& c, GameObject& o) {
