@@ -11,13 +11,6 @@ namespace hs {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 // Settings hold no object references; nothing to resolve.
 class SettingsContext final : public LoadContext {
 public:
@@ -34,7 +27,7 @@ void AdSetting::ValidateIDs() {
     for (std::string* id : {&PushApp_Id, &SecondNetworkApp_Id, &Banner_placement, &Interstitial_placement,
                             &Rewarded_placement, &AdmobApp_Id, &Appopen_Id, &Interstitial_Id, &RewardedAd_Id,
                             &RewardedInterstitialAd_Id})
-        *id = trimmed(*id);
+        *id = trimmed_id(*id);
 }
 
 void AdSetting::EnableInterstitialNow() {

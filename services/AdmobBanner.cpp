@@ -9,14 +9,14 @@
 
 namespace hs {
 
-namespace {
-
-std::string trimmed(const std::string& s) {
+std::string trimmed_id(const std::string& id) {
     const char* ws = " \t\r\n\f\v";
-    const auto b = s.find_first_not_of(ws);
+    const auto b = id.find_first_not_of(ws);
     if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+    return id.substr(b, id.find_last_not_of(ws) - b + 1);
 }
+
+namespace {
 
 // Our positions are listed in the network's order.
 static_assert(static_cast<int>(AdmobBanner::Position::Center) == static_cast<int>(hs::BannerPosition::Center));
@@ -37,7 +37,7 @@ void AdmobBanner::RequestBanner() {
     if (m_index < 0) throw std::logic_error("banner " + bannerName + " is not in the ad manager's banner list");
     isLoaded = false;
     isRequested = true;
-    adUnitId = trimmed(Banner_ID);
+    adUnitId = trimmed_id(Banner_ID);
     log("Requesting " + bannerName);
     // Stays requested: an entry without a unit never loads and never retries.
     if (adUnitId.empty()) return;

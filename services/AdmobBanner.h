@@ -21,6 +21,9 @@ namespace hs {
 
 class AdsManager;
 
+// An identifier as the networks take it: surrounding white space removed.
+std::string trimmed_id(const std::string& id);
+
 enum class BannerSize { BANNER_320X50, LARGE_BANNER_320X100, MEDIUM_RECTANGLE_300X250, ADAPTIVE_BANNER };
 template <>
 struct EnumNames<BannerSize> {
