@@ -89,9 +89,13 @@ std::unique_ptr<GameObject> Scene::release_root(GameObject* object) {
 
 void Scene::go_live() {
     m_live = true;
-    for (std::size_t i = 0; i < m_roots.size(); ++i) {
-        GameObject* r = m_roots[i].get();
-        if (r->active_self() && !r->active_in_hierarchy()) r->propagate_activation(true);
+    // A snapshot: an awake may move its root into the kept objects (or make
+    // new roots), which must not make us skip the next one.
+    std::vector<Ref<GameObject>> roots;
+    for (auto& r : m_roots) roots.emplace_back(r.get());
+    for (auto& ref : roots) {
+        GameObject* r = ref.get();
+        if (r && r->scene() == this && r->active_self() && !r->active_in_hierarchy()) r->propagate_activation(true);
     }
 }
 

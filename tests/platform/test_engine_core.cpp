@@ -392,3 +392,14 @@ TEST_F(EngineTest, AKeptSingletonSurvivesLoadsAndASecondCopyDestroysItself) {
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(first->owner()->scene(), &sm.persistent_scene());
 }
+
+TEST_F(EngineTest, ARootThatMovesItselfToTheKeptObjectsDoesNotStopTheNextFromStarting) {
+    auto& sm = engine->scenes();
+    sm.register_scene({"Start", {}, [](Scene& s) {
+                           s.create_object("Ads")->add_component<Keeper>();
+                           s.create_object("Next")->add_component<Probe>()->label = "next";
+                       }});
+    engine->load_scene_now("Start");
+    EXPECT_TRUE(engine->find("Next"));
+    EXPECT_THAT(journal(), ::testing::Contains("next.awake"));
+}
