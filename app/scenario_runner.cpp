@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/scene.h"
+#include "platform/script_lookup.h"
 #include "platform/ui.h"
 
 namespace hs {
@@ -178,30 +179,7 @@ private:
 
     // ---- targets --------------------------------------------------------------------
 
-    // The live instance of a script: its shared instance if it publishes one,
-    // else the first active one.
-    Component* live_instance(const std::string& script) const {
-        Engine& e = m_host->engine();
-        if (const TypeInfo* t = TypeRegistry::get().find(script)) {
-            for (const char* n : {"instance", "Instance", "ins", "insatnce"}) {
-                const FieldInfo* f = t->find_static_field(n);
-                if (!f || f->codec->kind() != ValueKind::Reference) continue;
-                if (GameObject* o = f->codec->object(f->static_address))
-                    for (auto& c : o->components())
-                        if (&c->type() == t) return c.get();
-            }
-        }
-        Component* found = nullptr;
-        e.for_each_object([&](GameObject& o) {
-            if (found || !o.active_in_hierarchy()) return;
-            for (auto& c : o.components())
-                if ((c->type_name() == script || c->script_name() == script) && c->enabled()) {
-                    found = c.get();
-                    return;
-                }
-        });
-        return found;
-    }
+    Component* live_instance(const std::string& script) const { return live_script(script); }
 
     const TypeInfo* script_type(const std::string& script) const {
         if (const TypeInfo* t = TypeRegistry::get().find(script)) return t;
