@@ -41,7 +41,7 @@ public:
     virtual ValueKind kind() const = 0;
     virtual std::string describe() const = 0;  // "int", "list of GameObject", ...
     virtual void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const = 0;
-    virtual nlohmann::json write_json(const void* p) const = 0;
+    virtual nlohmann::ordered_json write_json(const void* p) const = 0;
     virtual Scalar get(const void*) const { return {}; }
     virtual bool set(void*, const Scalar&) const { return false; }
     // References: the object referred to (a component's owner for component
@@ -396,7 +396,7 @@ public:
         }
         ctx.error("expected " + describe() + ", got " + json_type_name(j));
     }
-    nlohmann::json write_json(const void* p) const override { return *static_cast<const T*>(p); }
+    nlohmann::ordered_json write_json(const void* p) const override { return *static_cast<const T*>(p); }
     Scalar get(const void* p) const override {
         T v = *static_cast<const T*>(p);
         if constexpr (std::is_same_v<T, bool>) return v;
@@ -424,7 +424,7 @@ public:
     ValueKind kind() const override { return ValueKind::String; }
     std::string describe() const override { return "text"; }
     void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override;
-    nlohmann::json write_json(const void* p) const override { return *static_cast<const std::string*>(p); }
+    nlohmann::ordered_json write_json(const void* p) const override { return *static_cast<const std::string*>(p); }
     Scalar get(const void* p) const override { return *static_cast<const std::string*>(p); }
     bool set(void* p, const Scalar& s) const override;
     bool empty(const void* p) const override { return static_cast<const std::string*>(p)->empty(); }
@@ -445,9 +445,9 @@ public:
         }
         *static_cast<V*>(p) = v;
     }
-    nlohmann::json write_json(const void* p) const override {
+    nlohmann::ordered_json write_json(const void* p) const override {
         const V& v = *static_cast<const V*>(p);
-        nlohmann::json a = nlohmann::json::array();
+        nlohmann::ordered_json a = nlohmann::ordered_json::array();
         for (int i = 0; i < N; ++i) a.push_back(v[i]);
         return a;
     }
@@ -470,7 +470,7 @@ public:
         }
         ctx.error("expected " + describe() + ", got " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : json_type_name(j)));
     }
-    nlohmann::json write_json(const void* p) const override {
+    nlohmann::ordered_json write_json(const void* p) const override {
         return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
     }
     Scalar get(const void* p) const override {
@@ -525,9 +525,9 @@ public:
             }
         });
     }
-    nlohmann::json write_json(const void* p) const override {
+    nlohmann::ordered_json write_json(const void* p) const override {
         GameObject* o = object(p);
-        return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr);
+        return o ? nlohmann::ordered_json(o->path()) : nlohmann::ordered_json(nullptr);
     }
     GameObject* object(const void* p) const override {
         T* t = static_cast<const Ref<T>*>(p)->get();
@@ -559,9 +559,9 @@ public:
             ctx.pop();
         }
     }
-    nlohmann::json write_json(const void* p) const override {
+    nlohmann::ordered_json write_json(const void* p) const override {
         auto& v = *static_cast<const std::vector<E>*>(p);
-        nlohmann::json a = nlohmann::json::array();
+        nlohmann::ordered_json a = nlohmann::ordered_json::array();
         for (auto& e : v) a.push_back(codec_of<E>().write_json(&e));
         return a;
     }
@@ -590,9 +590,9 @@ public:
             ctx.pop();
         }
     }
-    nlohmann::json write_json(const void* p) const override {
-        nlohmann::ordered_json out = nlohmann::ordered_json::object();
-        nlohmann::json o = nlohmann::json::object();
+    nlohmann::ordered_json write_json(const void* p) const override {
+        // Members in declaration order.
+        nlohmann::ordered_json o = nlohmann::ordered_json::object();
         for (auto& f : record_of<R>().fields) o[f.name] = f.codec->write_json(f.address(const_cast<void*>(p)));
         return o;
     }

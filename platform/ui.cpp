@@ -39,7 +39,7 @@ public:
             ctx.error("expected " + describe() + ", got " + json_type_name(j));
         }
     }
-    nlohmann::json write_json(const void* p) const override {
+    nlohmann::ordered_json write_json(const void* p) const override {
         const OpArg& a = *static_cast<const OpArg*>(p);
         switch (a.kind) {
             case OpArg::Kind::None: return nullptr;

@@ -134,3 +134,18 @@ TEST_F(SceneFileTest, ABadSceneLoadedByNameLogsAndTheGameGoesOn) {
     EXPECT_TRUE(debug_log().contains("/nonexistent/broken.json: cannot be read"));
     frames(3);
 }
+
+namespace {
+struct Price {
+    int zebra = 1;
+    std::string apple = "a";
+    static void describe(RecordType<Price>& t) { t.field("zebra", &Price::zebra).field("apple", &Price::apple); }
+};
+}  // namespace
+
+TEST(RecordCodec, WritesMembersInDeclarationOrder) {
+    Price p;
+    EXPECT_EQ(codec_of<Price>().write_json(&p).dump(), R"({"zebra":1,"apple":"a"})");
+    std::vector<Price> list(2);
+    EXPECT_EQ(codec_of<std::vector<Price>>().write_json(&list).dump(), R"([{"zebra":1,"apple":"a"},{"zebra":1,"apple":"a"}])");
+}
