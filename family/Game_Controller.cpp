@@ -1,15 +1,15 @@
 #include "family/Game_Controller.h"
 
-#include <exception>
-
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "family/Character_Controller.h"
 #include "services/AdsManager.h"
-#include "services/script_calls.h"
 #include "shell/saved_state.h"
+#include "world/Door_Action.h"
+#include "world/Timer.h"
 
 namespace hs {
 
@@ -82,25 +82,10 @@ void enable_sound(const std::string& name, bool on) {
         if (auto* s = o->get_component<AudioSource>()) s->set_enabled(on);
 }
 
-// The level timer and the player script live in other folders and may be
-// absent from a scene; both are reached through the reflection by name.
-void set_class_bool(std::string_view type, std::string_view field, bool value) {
-    const TypeInfo* t = TypeRegistry::get().find(type);
-    if (!t) return;
-    if (const FieldInfo* f = t->find_static_field(field)) f->codec->set(f->static_address, Scalar(value));
-}
-
-GameObject* script_object(std::string_view type, std::string_view field) {
-    Component* c = live_script(type);
-    if (!c) return nullptr;
-    const FieldInfo* f = c->type().find_field(field);
-    if (!f || f->codec->kind() != ValueKind::Reference) return nullptr;
-    return f->codec->object(f->locate(c));
-}
-
+// The objective line of the player script, when the scene has one.
 void write_objective(const std::string& line) {
-    if (GameObject* o = script_object("Character_Controller", "NextObjective"))
-        if (auto* text = o->get_component<Text>()) text->text = line;
+    if (Character_Controller* cc = Character_Controller::instance.get())
+        if (Text* text = cc->NextObjective.get()) text->text = line;
 }
 
 void speech_box(const std::string& line) {
@@ -131,7 +116,7 @@ void Game_Controller::shot(const std::string& marker) {
 
 void Game_Controller::play_click() { play(ClickSound); }
 
-void Game_Controller::set_timer_started() { set_class_bool("Timer", "GameStarted", true); }
+void Game_Controller::set_timer_started() { Timer::GameStarted = true; }
 
 // ---- lifecycle ------------------------------------------------------------------
 
@@ -366,7 +351,7 @@ void Game_Controller::LevelFailed() {
     isfailed = true;
     engine().set_time_scale(k_level_over);
     play(LevelFailedSound);
-    if (GameObject* hurry = script_object("Timer", "HurryupSound")) hurry->set_active(false);
+    if (Timer* timer = Timer::timemanager.get()) show(timer->HurryupSound, false);
     show(LevelfailMsg, true);
     GlobalScripts::GameStarted = false;
     show_all(GameUI, false);
@@ -616,13 +601,7 @@ void Game_Controller::Pick() {
 void Game_Controller::levelcom1() { LevelCompleted(); }
 
 void Game_Controller::Door_open() {
-    std::vector<Component*> doors;
-    engine().for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        for (auto& c : o.components())
-            if (c->type_name() == "Door_Action" && c->enabled()) doors.push_back(c.get());
-    });
-    for (Component* door : doors) engine().call_operation(*door, "Open");
+    for (Door_Action* door : engine().find_objects_of_type<Door_Action>()) door->Open();
     plays(Player.get(), "DoorOpen");
 }
 
@@ -663,7 +642,7 @@ Routine Game_Controller::fireOn() {
     flash();
     show(StartCamera, false);
     show(PlayerCamera, true);
-    if (GameObject* cook = script_object("Character_Controller", "CookingBtn")) cook->set_active(true);
+    if (Character_Controller* cc = Character_Controller::instance.get()) show(cc->CookingBtn, true);
     speech_box("Please hold the button unless food is cooked.");
 }
 
