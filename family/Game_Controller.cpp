@@ -125,10 +125,10 @@ void Game_Controller::awake() {
     GameOver = false;
     instance = this;
     // A level left while over (0.001) or paused reloads into this scene: play
-    // runs at the normal speed from its start, unless an ad overlay still
-    // holds the game and will hand the time back when it closes.
+    // runs at the normal speed from its start, unless the interstitial
+    // overlay still holds the game and will hand the time back when it closes.
     AdsManager* ads = AdsManager::Instance.get();
-    if (!ads || !ads->isShowingAd) engine().set_time_scale(k_playing);
+    if (!ads || !ads->routine_running("ShowInterstitialwithDelay")) engine().set_time_scale(k_playing);
 
     if (Slider* s = SoundSlider.get()) s->set_value_without_notify(saved::Sound.get());
     if (Slider* s = MusicSlider.get()) s->set_value_without_notify(saved::Music.get());
