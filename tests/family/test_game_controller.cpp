@@ -15,11 +15,13 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/platform_types.h"
+#include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "services/services_types.h"
 #include "shell/saved_state.h"
 #include "shell/shell_types.h"
+#include "world/Door_Action.h"
 #include "world/world_types.h"
 
 using namespace hs;
@@ -477,6 +479,29 @@ TEST_F(GameControllerTest, LightingTheStoveLeadsToTheCookButton) {
     EXPECT_FALSE(gc().PlayerCanvas->enabled());  // until the food is cooked
     EXPECT_EQ(find("TextPanel")->child(0)->get_component_in_children<Text>()->text,
               "Please hold the button unless food is cooked.");
+}
+
+TEST_F(GameControllerTest, TheDoorButtonOpensEveryArmedDoor) {
+    open_level(0);
+    start_play();
+    Scene& scene = *host->engine().scenes().active_scene();
+    std::vector<GameObject*> opened;
+    for (bool armed : {true, true, false}) {
+        GameObject* door = scene.create_object("Door");
+        auto* action = door->add_component<Door_Action>();
+        action->_this = armed;
+        action->_door = door->add_component<Animator>();
+        GameObject* beyond = scene.create_object("Beyond");
+        beyond->set_active(false);
+        action->ActiveObjs.push_back(beyond);
+        opened.push_back(beyond);
+    }
+    frames(1);
+    gc().Door_open();
+    EXPECT_EQ(gc().Player->get_component<Animator>()->state, "DoorOpen");
+    EXPECT_TRUE(opened[0]->active_self());
+    EXPECT_TRUE(opened[1]->active_self());
+    EXPECT_FALSE(opened[2]->active_self());  // the player never stood at that one
 }
 
 TEST_F(GameControllerTest, SpecialObjectiveCardsSwitchOffTheirLayerAndStartTheClock) {
