@@ -170,7 +170,8 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.game_object().copy_placement(named("PetFoodPos"));
              if (Game_Controller* c = s.controller()) {
                  c->PlayerCanvas->set_enabled(false);
-                 s.cut_to(*c->Cam_Positions.at(0));
+                 if (c->Cam_Positions.empty()) throw std::runtime_error("Game_Controller.Cam_Positions is empty");
+                 s.cut_to(*c->Cam_Positions[0]);
              }
              s.flash();
              s.start_routine("Level_Completed");
