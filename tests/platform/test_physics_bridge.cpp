@@ -382,3 +382,35 @@ TEST_F(PhysicsBridgeTest, AtTimeScaleOneThousandthPhysicsCoversOneThousandthOfTh
 }
 
 }  // namespace
+
+// The player's hand: a trigger on a child of her body, with a kinematic
+// body of its own so it follows her and can reach out on its own.
+TEST_F(PhysicsBridgeTest, AHandWithItsOwnKinematicBodyFollowsItsOwnerAndReachesAZone) {
+    GameObject *z = nullptr, *player = nullptr, *hand = nullptr;
+    scene([&](Scene& s) {
+        z = zone(s, "Shelf", {3, 0, 0}, {1, 1, 1});
+        player = ball(s, "Player", {0, 0, 0});
+        hand = s.create_object("Hand", player);
+        hand->set_tag("Hand");
+        hand->set_local_position({0.3f, 0, 0});
+        hand->add_component<Rigidbody>()->set_kinematic(true);
+        auto* c = hand->add_component<CircleCollider>();
+        c->radius = 0.1f;
+        c->is_trigger = true;
+    });
+    steps(2);
+    EXPECT_THAT(log_of(z).events, IsEmpty());
+    // She walks 1 m towards the shelf; the hand comes along.
+    body_of(player).set_velocity({1, 0, 0});
+    steps(50);
+    body_of(player).set_velocity({0, 0, 0});
+    EXPECT_NEAR(hand->position().x, 1.3f, 0.05f);
+    EXPECT_THAT(log_of(z).events, IsEmpty());
+    // The pick animation brings the hand to the shelf.
+    hand->set_position({3, 0, 0});
+    steps(1);
+    EXPECT_THAT(log_of(z).folded(), ElementsAre("enter Hand#Hand"));
+    hand->set_local_position({0.3f, 0, 0});
+    steps(2);
+    EXPECT_THAT(log_of(z).folded(), ElementsAre("enter Hand#Hand", "exit Hand#Hand"));
+}
