@@ -10,7 +10,9 @@
 
 #include "app/game_types.h"
 #include "app/scenario_runner.h"
+#include "app/shot.h"
 #include "app/tools.h"
+#include "app/window.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
     hs::RunnerOptions opts;
     opts.assets_dir = hs::default_assets_dir();
+    opts.shot = hs::save_shot;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* flag) -> std::string {
@@ -72,12 +75,7 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        if (cmd == "play") {
-            std::cout << "The game window is not built yet; playing the demo scenario headless instead.\n";
-            auto demo = opts.assets_dir.parent_path() / "tests" / "scenarios" / "demo" / "demo_tour.scn";
-            hs::RunnerTotals t = hs::run_scenarios({demo}, opts, std::cout);
-            return t.failed == 0 ? 0 : 1;
-        }
+        if (cmd == "play") return hs::run_window(opts.assets_dir);
     } catch (const std::exception& e) {
         std::cerr << "homesteps: " << e.what() << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
+#include "platform/visual.h"
 
 namespace hs {
 
@@ -33,6 +34,7 @@ void register_platform_types() {
     register_component<CharacterMotor>("CharacterMotor");
     register_component<FollowCamera>("FollowCamera");
     register_component<TouchStick>("TouchStick");
+    register_component<Visual>("Visual");
 }
 
 }  // namespace hs

@@ -1,0 +1,1002 @@
+#include "app/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/game_host.h"
+#include "platform/kits/touch_stick.h"
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/ui.h"
+#include "platform/visual.h"
+
+namespace hs {
+
+namespace {
+
+constexpr const char* k_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr std::uint64_t k_text_keep_frames = 120;  // a text unused this long is dropped
+constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
+
+// Outdoors: dark enough that the screen layer's white texts read over it.
+const glm::vec4 k_ground{0.29f, 0.34f, 0.32f, 1};
+const glm::vec4 k_grid{1, 1, 1, 0.05f};
+
+// ---- colours --------------------------------------------------------------
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color to_sdl(glm::vec4 c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
+std::uint32_t pack_rgb(glm::vec4 c) {
+    return (std::uint32_t(byte(c.r)) << 16) | (std::uint32_t(byte(c.g)) << 8) | byte(c.b);
+}
+glm::vec4 with_alpha(glm::vec4 c, float a) { return {c.r, c.g, c.b, a}; }
+glm::vec4 shade(glm::vec4 c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+glm::vec4 lighten(glm::vec4 c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+float luminance(glm::vec4 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+glm::vec4 greyed(glm::vec4 c) {
+    float l = luminance(c);
+    glm::vec4 g = glm::mix(c, glm::vec4(l, l, l, c.a), 0.7f);
+    return {g.r * 0.8f, g.g * 0.8f, g.b * 0.8f, c.a * 0.6f};
+}
+
+// ---- screen layout --------------------------------------------------------
+
+bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
+
+glm::vec2 anchor_point(Anchor a, const Rect& p) {
+    switch (a) {
+        case Anchor::Center:
+        case Anchor::Stretch: return {p.x + p.w / 2, p.y + p.h / 2};
+        case Anchor::Top: return {p.x + p.w / 2, p.y};
+        case Anchor::Bottom: return {p.x + p.w / 2, p.y + p.h};
+        case Anchor::Left: return {p.x, p.y + p.h / 2};
+        case Anchor::Right: return {p.x + p.w, p.y + p.h / 2};
+        case Anchor::TopLeft: return {p.x, p.y};
+        case Anchor::TopRight: return {p.x + p.w, p.y};
+        case Anchor::BottomLeft: return {p.x, p.y + p.h};
+        case Anchor::BottomRight: return {p.x + p.w, p.y + p.h};
+    }
+    return {p.x, p.y};
+}
+
+// The element's rectangle: the anchor picks a point of the parent, the
+// offset moves the element's centre from there; scales of the ancestors
+// shrink offsets and sizes alike, so a panel popping in from scale 0 brings
+// its children with it.
+Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out) {
+    glm::vec3 ls = glm::abs(o.local_scale());
+    glm::vec2 own{ls.x, ls.y};
+    scale_out = parent_scale * own;
+    const RectTransform* rt = o.get_component<RectTransform>();
+    if (!rt) return parent;
+    glm::vec2 c = anchor_point(rt->anchor, parent) + rt->offset * parent_scale;
+    glm::vec2 size = rt->anchor == Anchor::Stretch ? glm::vec2{parent.w, parent.h} * own : rt->size * scale_out;
+    size = glm::abs(size);
+    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+}
+
+void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, std::vector<ScreenElement>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
+    glm::vec2 scale;
+    Rect r = place(o, parent, parent_scale, scale);
+    out.push_back({&o, r, scale});
+    for (auto& child : o.children()) collect(*child, r, scale, out);
+}
+
+struct LayerRoot {
+    GameObject* object;
+    int sort_order;
+};
+
+void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (is_screen_element(o)) {
+        auto* c = o.get_component<Canvas>();
+        out.push_back({&o, c ? c->sort_order : 0});
+        return;
+    }
+    for (auto& child : o.children()) find_layer_roots(*child, out);
+}
+
+const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
+
+// ---- controls' geometry (reference pixels), shared by drawing and hit tests
+
+struct SliderGeometry {
+    bool horizontal = true;
+    glm::vec2 start{0}, end{0};  // the handle's centre at the minimum and at the maximum
+    float handle = 0;            // the handle's diameter
+    float thickness = 0;         // the track's
+};
+
+SliderGeometry slider_geometry(const Rect& r) {
+    SliderGeometry g;
+    g.horizontal = r.w >= r.h;
+    g.handle = g.horizontal ? r.h : r.w;
+    g.thickness = g.handle * 0.35f;
+    glm::vec2 c = r.center();
+    if (g.horizontal) {
+        g.start = {r.x + g.handle / 2, c.y};
+        g.end = {r.x + r.w - g.handle / 2, c.y};
+    } else {  // bottom to top
+        g.start = {c.x, r.y + r.h - g.handle / 2};
+        g.end = {c.x, r.y + g.handle / 2};
+    }
+    return g;
+}
+
+bool scrollbar_vertical(const Rect& r) { return r.h > r.w; }
+
+Rect scrollbar_thumb(const Rect& r, float size, float value) {
+    float fraction = std::clamp(size, 0.05f, 1.0f);
+    if (scrollbar_vertical(r)) {  // bottom to top: value 1 is the top
+        float len = r.h * fraction;
+        return {r.x, r.y + (1 - value) * (r.h - len), r.w, len};
+    }
+    float len = r.w * fraction;
+    return {r.x + value * (r.w - len), r.y, len, r.h};
+}
+
+bool toggle_takes_input(const Toggle& t) {
+    return t.interactable && t.is_active_and_enabled() && screen_layer_enabled(t.game_object());
+}
+
+bool slider_takes_input(const Slider& s) {
+    return s.interactable && s.is_active_and_enabled() && screen_layer_enabled(s.game_object());
+}
+
+bool is_raycast_target(const GameObject& o) {
+    if (auto* img = o.get_component<Image>(); img && img->enabled() && img->raycast_target) return true;
+    for (auto& c : o.components())
+        if (c->enabled() && (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
+                             dynamic_cast<const Scrollbar*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
+                             dynamic_cast<const TouchStick*>(c.get())))
+            return true;
+    return false;
+}
+
+// ---- the world from above ---------------------------------------------------
+
+struct WorldView {
+    glm::vec2 center{0, 0};  // ground x, z at the middle of the output
+    glm::vec2 up{0, 1}, right{1, 0};
+    float ppm = 45;  // output pixels per metre
+    glm::vec2 screen_center{640, 360};
+
+    glm::vec2 to_screen(glm::vec2 ground) const {
+        glm::vec2 d = ground - center;
+        return screen_center + glm::vec2(glm::dot(d, right), -glm::dot(d, up)) * ppm;
+    }
+    glm::vec2 to_ground(glm::vec2 screen) const {
+        glm::vec2 d = (screen - screen_center) / ppm;
+        return center + right * d.x - up * d.y;
+    }
+};
+
+WorldView world_view(Engine& engine, glm::ivec2 output) {
+    const Camera* best = nullptr;
+    engine.for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        auto* cam = o.get_component<Camera>();
+        if (cam && cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
+    });
+    WorldView v;
+    v.screen_center = glm::vec2(output) / 2.0f;
+    float view_size = 12;
+    if (best) {
+        const GameObject& o = best->game_object();
+        glm::vec3 p = o.position();
+        v.center = {p.x, p.z};
+        if (best->view_size > 0) view_size = best->view_size;
+        // The top of the screen is where the camera looks, or, looking
+        // straight down, where its top points.
+        glm::vec3 f = o.forward(), u = o.up();
+        glm::vec2 g{f.x + u.x, f.z + u.z};
+        if (glm::length(g) > 1e-4f) v.up = glm::normalize(g);
+        v.right = {v.up.y, -v.up.x};
+    }
+    v.ppm = float(output.y) / view_size;
+    return v;
+}
+
+std::vector<glm::vec2> circle_points(glm::vec2 c, float r, int segments) {
+    std::vector<glm::vec2> pts;
+    pts.reserve(segments);
+    for (int i = 0; i < segments; ++i) {
+        float a = 6.2831853f * float(i) / float(segments);
+        pts.push_back(c + r * glm::vec2(std::cos(a), std::sin(a)));
+    }
+    return pts;
+}
+
+int circle_segments(float r) { return std::clamp(int(r * 0.8f), 12, 48); }
+
+std::vector<glm::vec2> rounded_rect_points(const Rect& r, float radius) {
+    radius = std::min({radius, r.w / 2, r.h / 2});
+    if (radius < 1.0f) return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    std::vector<glm::vec2> pts;
+    constexpr int k_steps = 5;
+    const glm::vec2 corners[4] = {{r.x + r.w - radius, r.y + radius},
+                                  {r.x + r.w - radius, r.y + r.h - radius},
+                                  {r.x + radius, r.y + r.h - radius},
+                                  {r.x + radius, r.y + radius}};
+    for (int k = 0; k < 4; ++k) {
+        float a0 = -1.5707963f + 1.5707963f * float(k);
+        for (int i = 0; i <= k_steps; ++i) {
+            float a = a0 + 1.5707963f * float(i) / k_steps;
+            pts.push_back(corners[k] + radius * glm::vec2(std::cos(a), std::sin(a)));
+        }
+    }
+    return pts;
+}
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+void parse_alignment(const std::string& s, HAlign& h, VAlign& v) {
+    auto has = [&](const char* w) { return s.find(w) != std::string::npos; };
+    h = has("left") || has("Left") ? HAlign::Left : has("right") || has("Right") ? HAlign::Right : HAlign::Center;
+    v = has("upper") || has("Upper") || has("top") || has("Top")            ? VAlign::Top
+        : has("lower") || has("Lower") || has("bottom") || has("Bottom") ? VAlign::Bottom
+                                                                           : VAlign::Middle;
+}
+
+}  // namespace
+
+// ---- layout and hit tests -----------------------------------------------------
+
+ScreenLayout ScreenLayout::for_output(glm::ivec2 output) {
+    ScreenLayout l;
+    l.output = glm::max(output, glm::ivec2(1));
+    l.scale = std::min(float(l.output.x) / k_reference_width, float(l.output.y) / k_reference_height);
+    l.origin = (glm::vec2(l.output) - glm::vec2(k_reference_width, k_reference_height) * l.scale) / 2.0f;
+    return l;
+}
+
+std::vector<ScreenElement> screen_elements(GameHost& host) {
+    std::vector<ScreenElement> out;
+    if (!host.running()) return out;
+    std::vector<LayerRoot> roots;
+    SceneManager& scenes = host.engine().scenes();
+    if (Scene* s = scenes.active_scene())
+        for (auto& r : s->roots()) find_layer_roots(*r, roots);
+    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, out);
+    return out;
+}
+
+std::optional<Rect> element_rect(GameHost& host, const GameObject& object) {
+    for (const ScreenElement& e : screen_elements(host))
+        if (e.object == &object) return e.rect;
+    return std::nullopt;
+}
+
+std::vector<Rect> banner_rects(GameHost& host) {
+    std::vector<Rect> out;
+    if (!host.running()) return out;
+    for (auto& [index, slot] : host.services().ads.first().banners()) {
+        (void)index;
+        if (!slot.loaded || !slot.shown) continue;
+        float w = float(slot.options.width) * k_banner_dp, h = float(slot.options.height) * k_banner_dp;
+        const float rw = k_reference_width, rh = k_reference_height;
+        float x = (rw - w) / 2, y = rh - h;
+        switch (slot.options.position) {
+            case BannerPosition::Top: y = 0; break;
+            case BannerPosition::Bottom: break;
+            case BannerPosition::TopLeft: x = 0; y = 0; break;
+            case BannerPosition::TopRight: x = rw - w; y = 0; break;
+            case BannerPosition::BottomLeft: x = 0; break;
+            case BannerPosition::BottomRight: x = rw - w; break;
+            case BannerPosition::Center: y = (rh - h) / 2; break;
+        }
+        out.push_back({x, y, w, h});
+    }
+    return out;
+}
+
+PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t;
+    if (!host.running()) return t;
+    ScreenLayout layout = ScreenLayout::for_output(output_size);
+    glm::vec2 p = layout.to_reference(output_point);
+    t.reference_point = p;
+    if (host.services().ads.overlay_active()) {
+        t.kind = PointerTargetKind::Blocked;
+        return t;
+    }
+    for (const Rect& b : banner_rects(host))
+        if (b.contains(p)) {
+            t.kind = PointerTargetKind::Blocked;
+            return t;
+        }
+    std::vector<ScreenElement> elements = screen_elements(host);
+    auto rect_of = [&](const GameObject* o) {
+        for (auto& e : elements)
+            if (e.object == o) return e.rect;
+        return Rect{};
+    };
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->rect.contains(p) || !is_raycast_target(*it->object)) continue;
+        t.kind = PointerTargetKind::Blocked;
+        // The event goes up to the nearest control, as a press on a button's
+        // label presses the button.
+        for (GameObject* o = it->object; o; o = o->parent()) {
+            PointerTargetKind kind = PointerTargetKind::None;
+            bool live = false;
+            if (auto* b = o->get_component<Button>(); b && b->enabled()) {
+                kind = PointerTargetKind::Button;
+                live = b->accepts_input();
+            } else if (auto* s = o->get_component<Slider>(); s && s->enabled()) {
+                kind = PointerTargetKind::Slider;
+                live = slider_takes_input(*s);
+            } else if (auto* sb = o->get_component<Scrollbar>(); sb && sb->enabled()) {
+                kind = PointerTargetKind::Scrollbar;
+                live = sb->is_active_and_enabled() && screen_layer_enabled(*o);
+            } else if (auto* tg = o->get_component<Toggle>(); tg && tg->enabled()) {
+                kind = PointerTargetKind::Toggle;
+                live = toggle_takes_input(*tg);
+            } else if (auto* st = o->get_component<TouchStick>(); st && st->enabled()) {
+                kind = PointerTargetKind::Stick;
+                live = st->is_active_and_enabled() && screen_layer_enabled(*o);
+            }
+            if (kind == PointerTargetKind::None) continue;
+            if (live) {
+                t.kind = kind;
+                t.object = o;
+                t.rect = rect_of(o);
+            }
+            break;  // a control that takes no input still swallows the touch
+        }
+        return t;
+    }
+    return t;
+}
+
+Button* button_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t = pointer_target_at(host, output_point, output_size);
+    return t.kind == PointerTargetKind::Button ? t.object->get_component<Button>() : nullptr;
+}
+
+SliderHit slider_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t = pointer_target_at(host, output_point, output_size);
+    SliderHit hit;
+    if (t.kind != PointerTargetKind::Slider) return hit;
+    hit.slider = t.object->get_component<Slider>();
+    hit.value = slider_value_at(*hit.slider, t.rect, t.reference_point);
+    return hit;
+}
+
+float slider_value_at(const Slider& slider, const Rect& rect, glm::vec2 p) {
+    SliderGeometry g = slider_geometry(rect);
+    glm::vec2 axis = g.end - g.start;
+    float len2 = glm::dot(axis, axis);
+    float t = len2 > 0 ? std::clamp(glm::dot(p - g.start, axis) / len2, 0.0f, 1.0f) : 0.0f;
+    float v = slider.min_value + t * (slider.max_value - slider.min_value);
+    return slider.whole_numbers ? std::round(v) : v;
+}
+
+float scrollbar_value_at(const Scrollbar& scrollbar, const Rect& r, glm::vec2 p) {
+    Rect thumb = scrollbar_thumb(r, scrollbar.size, 0);
+    if (scrollbar_vertical(r)) {
+        float travel = r.h - thumb.h;
+        return travel > 0 ? std::clamp(1 - (p.y - r.y - thumb.h / 2) / travel, 0.0f, 1.0f) : 0.0f;
+    }
+    float travel = r.w - thumb.w;
+    return travel > 0 ? std::clamp((p.x - r.x - thumb.w / 2) / travel, 0.0f, 1.0f) : 0.0f;
+}
+
+bool start_drawing_libraries(std::string& error) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    static const bool image_started = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!image_started) {
+        error = std::string("cannot start SDL_image: ") + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir)
+    : m_renderer(renderer), m_assets_dir(std::move(assets_dir)) {}
+
+FrameRenderer::~FrameRenderer() {
+    for (auto& [k, t] : m_texts) SDL_DestroyTexture(t.texture);
+    for (auto& [k, s] : m_sprites)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
+}
+
+TTF_Font* FrameRenderer::font(int pixel_size) {
+    if (m_font_missing) return nullptr;
+    auto it = m_fonts.find(pixel_size);
+    if (it != m_fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(k_font_file, pixel_size);
+    if (!f) {
+        m_font_missing = true;  // one line, not one per frame
+        debug_log().error(std::string("cannot open the font ") + k_font_file + ": " + TTF_GetError() +
+                          " (texts are not drawn)");
+        return nullptr;
+    }
+    m_fonts[pixel_size] = f;
+    return f;
+}
+
+const FrameRenderer::TextPicture* FrameRenderer::text(const std::string& s, int pixel_size, glm::vec4 color,
+                                                      int wrap, int align) {
+    if (s.empty() || pixel_size < 2) return nullptr;
+    TextKey key{s, pixel_size, pack_rgb(color), wrap, align};
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        TTF_Font* f = font(pixel_size);
+        if (!f) return nullptr;
+        TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Color c = to_sdl(with_alpha(color, 1));
+        SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, Uint32(std::max(wrap, 0)));
+        if (!surf) return nullptr;
+        TextPicture pic;
+        pic.texture = SDL_CreateTextureFromSurface(m_renderer, surf);
+        pic.w = surf->w;
+        pic.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (!pic.texture) return nullptr;
+        SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+        it = m_texts.emplace(std::move(key), pic).first;
+    }
+    it->second.last_used = m_frame;
+    return &it->second;
+}
+
+const FrameRenderer::Sprite& FrameRenderer::sprite(const std::string& file) {
+    auto it = m_sprites.find(file);
+    if (it != m_sprites.end()) return it->second;
+    Sprite s;
+    // Pictures come from the assets folder only.
+    std::filesystem::path rel = std::filesystem::path(file).lexically_normal();
+    if (rel.is_absolute() || rel.empty() || *rel.begin() == "..") {
+        debug_log().warning("sprite \"" + file + "\" is not a path inside the assets folder; drawn as a shape");
+    } else {
+        std::filesystem::path full = m_assets_dir / rel;
+        if (SDL_Texture* t = IMG_LoadTexture(m_renderer, full.string().c_str())) {
+            s.texture = t;
+            SDL_QueryTexture(t, nullptr, nullptr, &s.w, &s.h);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        } else {
+            debug_log().warning("cannot load the sprite " + full.string() + ": " + IMG_GetError() +
+                                "; drawn as a shape");
+        }
+    }
+    return m_sprites.emplace(file, s).first->second;
+}
+
+void FrameRenderer::forget_unused_texts() {
+    for (auto it = m_texts.begin(); it != m_texts.end();) {
+        if (it->second.last_used + k_text_keep_frames < m_frame) {
+            SDL_DestroyTexture(it->second.texture);
+            it = m_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// One frame's drawing, with the output size and layout at hand.
+class FrameRenderer::Painter {
+public:
+    Painter(FrameRenderer& owner, GameHost& host, const DrawOptions& options)
+        : m_owner(owner), m_r(owner.m_renderer), m_host(host), m_options(options) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_r, &w, &h);
+        m_layout = ScreenLayout::for_output({w, h});
+        SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    }
+
+    void frame() {
+        set_color(k_ground);
+        SDL_RenderClear(m_r);
+        if (!m_host.running()) return;
+        world();
+        screen();
+        banners();
+        ad_overlay();
+    }
+
+private:
+    // -- primitives, in output pixels
+    void set_color(glm::vec4 c) {
+        SDL_Color s = to_sdl(c);
+        SDL_SetRenderDrawColor(m_r, s.r, s.g, s.b, s.a);
+    }
+
+    void fill_convex(const std::vector<glm::vec2>& pts, glm::vec4 color) {
+        if (pts.size() < 3 || color.a <= 0) return;
+        SDL_Color c = to_sdl(color);
+        m_vertices.clear();
+        m_indices.clear();
+        for (auto& p : pts) m_vertices.push_back({{p.x, p.y}, c, {0, 0}});
+        for (int i = 1; i + 1 < int(pts.size()); ++i) {
+            m_indices.push_back(0);
+            m_indices.push_back(i);
+            m_indices.push_back(i + 1);
+        }
+        // Blended triangles cost a scratch surface each in software: opaque ones skip it.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(m_r, nullptr, m_vertices.data(), int(m_vertices.size()), m_indices.data(),
+                           int(m_indices.size()));
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    }
+
+    // A disc, or a ring when inner > 0: one or two spans a row, filled as rectangles.
+    void fill_disc(glm::vec2 c, float outer, float inner, glm::vec4 color) {
+        if (color.a <= 0 || outer <= 0) return;
+        m_rects.clear();
+        int y0 = int(std::floor(c.y - outer)), y1 = int(std::ceil(c.y + outer));
+        for (int y = y0; y < y1; ++y) {
+            float dy = float(y) + 0.5f - c.y;
+            if (std::abs(dy) >= outer) continue;
+            float ho = std::sqrt(outer * outer - dy * dy);
+            int xa = int(std::lround(c.x - ho)), xb = int(std::lround(c.x + ho));
+            if (inner > 0 && std::abs(dy) < inner) {
+                float hi = std::sqrt(inner * inner - dy * dy);
+                int xi0 = int(std::lround(c.x - hi)), xi1 = int(std::lround(c.x + hi));
+                if (xi0 > xa) m_rects.push_back({xa, y, xi0 - xa, 1});
+                if (xb > xi1) m_rects.push_back({xi1, y, xb - xi1, 1});
+            } else if (xb > xa) {
+                m_rects.push_back({xa, y, xb - xa, 1});
+            }
+        }
+        SDL_Color s = to_sdl(color);
+        SDL_SetRenderDrawColor(m_r, s.r, s.g, s.b, s.a);
+        if (s.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRects(m_r, m_rects.data(), int(m_rects.size()));
+        if (s.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    }
+
+    // The edge of an axis-aligned rectangle, inside it.
+    void frame_rect(const Rect& r, float width, glm::vec4 color) {
+        int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+        int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+        int w = std::max(1, int(std::lround(width)));
+        if (x1 - x0 <= 2 * w || y1 - y0 <= 2 * w) {
+            fill_pixels(x0, y0, x1, y1, color);
+            return;
+        }
+        fill_pixels(x0, y0, x1, y0 + w, color);
+        fill_pixels(x0, y1 - w, x1, y1, color);
+        fill_pixels(x0, y0 + w, x0 + w, y1 - w, color);
+        fill_pixels(x1 - w, y0 + w, x1, y1 - w, color);
+    }
+
+    void stroke_closed(const std::vector<glm::vec2>& pts, float width, glm::vec4 color) {
+        if (pts.size() < 2 || color.a <= 0 || width <= 0) return;
+        SDL_Color c = to_sdl(color);
+        m_vertices.clear();
+        m_indices.clear();
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            glm::vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+            glm::vec2 d = b - a;
+            float len = glm::length(d);
+            if (len < 1e-3f) continue;
+            glm::vec2 n = glm::vec2(-d.y, d.x) / len * (width / 2);
+            glm::vec2 e = d / len * (width / 2);  // overlap the corners a little
+            int base = int(m_vertices.size());
+            for (glm::vec2 p : {a - e + n, b + e + n, b + e - n, a - e - n}) m_vertices.push_back({{p.x, p.y}, c, {0, 0}});
+            for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+        }
+        SDL_RenderGeometry(m_r, nullptr, m_vertices.data(), int(m_vertices.size()), m_indices.data(),
+                           int(m_indices.size()));
+    }
+
+    // Rectangles go through the renderer's rectangle fill, far cheaper in
+    // software than triangles; whole pixels, so neighbours neither overlap
+    // nor leave gaps.
+    void fill_pixels(int x0, int y0, int x1, int y1, glm::vec4 color) {
+        if (color.a <= 0 || x1 <= x0 || y1 <= y0) return;
+        SDL_Color c = to_sdl(color);
+        SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRect(m_r, &rect);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    }
+
+    void fill_rect(const Rect& r, glm::vec4 color) {
+        fill_pixels(int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.x + r.w)),
+                    int(std::lround(r.y + r.h)), color);
+    }
+
+    // Three rectangles and four quarter discs.
+    void fill_rounded(const Rect& r, float radius, glm::vec4 color) {
+        int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+        int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+        int rad = int(std::lround(std::min({radius, r.w / 2, r.h / 2})));
+        if (rad < 2) {
+            fill_pixels(x0, y0, x1, y1, color);
+            return;
+        }
+        fill_pixels(x0 + rad, y0, x1 - rad, y1, color);
+        fill_pixels(x0, y0 + rad, x0 + rad, y1 - rad, color);
+        fill_pixels(x1 - rad, y0 + rad, x1, y1 - rad, color);
+        const glm::vec2 centres[4] = {{float(x1 - rad), float(y0 + rad)},
+                                      {float(x1 - rad), float(y1 - rad)},
+                                      {float(x0 + rad), float(y1 - rad)},
+                                      {float(x0 + rad), float(y0 + rad)}};
+        constexpr int k_steps = 5;
+        for (int k = 0; k < 4; ++k) {
+            std::vector<glm::vec2> fan{centres[k]};
+            float a0 = -1.5707963f + 1.5707963f * float(k);
+            for (int i = 0; i <= k_steps; ++i) {
+                float a = a0 + 1.5707963f * float(i) / k_steps;
+                fan.push_back(centres[k] + float(rad) * glm::vec2(std::cos(a), std::sin(a)));
+            }
+            fill_convex(fan, color);
+        }
+    }
+
+    // A four-cornered outline that lines up with the screen, as a rectangle.
+    static std::optional<Rect> aligned_rect(const std::vector<glm::vec2>& pts) {
+        if (pts.size() != 4) return std::nullopt;
+        glm::vec2 lo = glm::min(glm::min(pts[0], pts[1]), glm::min(pts[2], pts[3]));
+        glm::vec2 hi = glm::max(glm::max(pts[0], pts[1]), glm::max(pts[2], pts[3]));
+        for (auto& p : pts)
+            if (!((std::abs(p.x - lo.x) < 0.01f || std::abs(p.x - hi.x) < 0.01f) &&
+                  (std::abs(p.y - lo.y) < 0.01f || std::abs(p.y - hi.y) < 0.01f)))
+                return std::nullopt;
+        return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+
+    Rect to_output(const Rect& r) const {
+        glm::vec2 p = m_layout.to_output({r.x, r.y});
+        return {p.x, p.y, r.w * m_layout.scale, r.h * m_layout.scale};
+    }
+
+    // A text in a box (output pixels), aligned inside it.
+    void text(const std::string& s, float reference_size, glm::vec4 color, const Rect& box, HAlign h, VAlign v,
+              bool wrap) {
+        int px = int(std::lround(reference_size));
+        int align = h == HAlign::Left ? 0 : h == HAlign::Right ? 2 : 1;
+        const TextPicture* t = m_owner.text(s, px, color, wrap ? std::max(1, int(box.w)) : 0, align);
+        if (!t) return;
+        float x = h == HAlign::Left ? box.x : h == HAlign::Right ? box.x + box.w - t->w : box.x + (box.w - t->w) / 2;
+        float y = v == VAlign::Top ? box.y : v == VAlign::Bottom ? box.y + box.h - t->h : box.y + (box.h - t->h) / 2;
+        SDL_FRect dst{std::round(x), std::round(y), float(t->w), float(t->h)};
+        SDL_SetTextureAlphaMod(t->texture, byte(color.a));
+        SDL_RenderCopyF(m_r, t->texture, nullptr, &dst);
+    }
+
+    glm::vec2 text_size(const std::string& s, float reference_size, glm::vec4 color) {
+        const TextPicture* t = m_owner.text(s, int(std::lround(reference_size)), color, 0, 1);
+        return t ? glm::vec2(t->w, t->h) : glm::vec2(0);
+    }
+
+    // -- the world
+    void world() {
+        Engine& engine = m_host.engine();
+        m_view = world_view(engine, m_layout.output);
+        grid();
+        struct Item {
+            WorldLook look;
+            std::size_t order;
+        };
+        std::vector<Item> items;
+        engine.for_each_object([&](GameObject& o) {
+            if (auto look = world_look(o)) items.push_back({std::move(*look), items.size()});
+        });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.look.layer < b.look.layer; });
+        for (const Item& i : items) shape(i.look);
+        for (const Item& i : items) label(i.look);
+    }
+
+    void grid() {
+        if (m_view.ppm < 12) return;  // too dense to help
+        glm::vec2 corners[4] = {m_view.to_ground({0, 0}), m_view.to_ground({float(m_layout.output.x), 0}),
+                                m_view.to_ground(glm::vec2(m_layout.output)),
+                                m_view.to_ground({0, float(m_layout.output.y)})};
+        glm::vec2 lo = corners[0], hi = corners[0];
+        for (auto& c : corners) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        set_color(k_grid);
+        for (float x = std::floor(lo.x); x <= hi.x; x += 1) {
+            glm::vec2 a = m_view.to_screen({x, lo.y}), b = m_view.to_screen({x, hi.y});
+            SDL_RenderDrawLineF(m_r, a.x, a.y, b.x, b.y);
+        }
+        for (float z = std::floor(lo.y); z <= hi.y; z += 1) {
+            glm::vec2 a = m_view.to_screen({lo.x, z}), b = m_view.to_screen({hi.x, z});
+            SDL_RenderDrawLineF(m_r, a.x, a.y, b.x, b.y);
+        }
+    }
+
+    // Where a thing lands on the screen.
+    struct Footprint {
+        glm::vec2 center{0}, forward{0, -1};  // forward: unit, in screen space
+        std::vector<glm::vec2> outline;
+        glm::vec2 extent{0};  // output pixels across and along
+        float bottom = 0;     // lowest outline point below the centre
+    };
+
+    Footprint footprint(const WorldLook& look) const {
+        Footprint fp;
+        glm::vec2 ground{look.center.x, look.center.z};
+        glm::vec2 f = look.forward, side{f.y, -f.x};
+        glm::vec2 half = look.size / 2.0f;
+        fp.center = m_view.to_screen(ground);
+        glm::vec2 sf = m_view.to_screen(ground + f) - fp.center;
+        fp.forward = glm::length(sf) > 0 ? glm::normalize(sf) : glm::vec2(0, -1);
+        fp.extent = look.size * m_view.ppm;
+        if (look.shape == VisualShape::Circle) {
+            float r = half.x * m_view.ppm;
+            fp.outline = circle_points(fp.center, r, circle_segments(r));
+        } else {
+            for (glm::vec2 k : {glm::vec2{-1, 1}, glm::vec2{1, 1}, glm::vec2{1, -1}, glm::vec2{-1, -1}})
+                fp.outline.push_back(m_view.to_screen(ground + side * (half.x * k.x) + f * (half.y * k.y)));
+        }
+        for (auto& p : fp.outline) fp.bottom = std::max(fp.bottom, p.y - fp.center.y);
+        return fp;
+    }
+
+    static glm::vec4 fill_of(const WorldLook& look) {
+        return look.style == LookStyle::Faint ? with_alpha(look.color, std::min(look.color.a, 0.3f)) : look.color;
+    }
+
+    void shape(const WorldLook& look) {
+        Footprint fp = footprint(look);
+        glm::vec2 c = fp.center, sf = fp.forward;
+        glm::vec4 fill = fill_of(look);
+        glm::vec4 edge = look.style == LookStyle::Faint ? with_alpha(shade(look.color, 0.8f), 0.85f)
+                                                        : shade(look.color, 0.6f);
+        bool drew_sprite = false;
+        if (!look.sprite.empty()) {
+            const Sprite& s = m_owner.sprite(look.sprite);
+            if (s.texture) {
+                SDL_FRect dst{c.x - fp.extent.x / 2, c.y - fp.extent.y / 2, fp.extent.x, fp.extent.y};
+                double angle = std::atan2(sf.x, -sf.y) * 180.0 / 3.14159265358979;
+                SDL_Color col = to_sdl(look.color);
+                SDL_SetTextureColorMod(s.texture, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(s.texture, col.a);
+                SDL_RenderCopyExF(m_r, s.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+                drew_sprite = true;
+            }
+        }
+        float edge_width = std::max(1.0f, 2.0f * m_layout.scale);
+        if (!drew_sprite) {
+            if (look.shape == VisualShape::Circle) {
+                float r = fp.extent.x / 2;
+                fill_disc(c, r - edge_width, 0, fill);
+                fill_disc(c, r, r - edge_width, edge);
+            } else if (auto rect = aligned_rect(fp.outline)) {
+                frame_rect(*rect, edge_width, edge);
+                fill_rect({rect->x + edge_width, rect->y + edge_width, rect->w - 2 * edge_width,
+                           rect->h - 2 * edge_width},
+                          fill);
+            } else {
+                fill_convex(fp.outline, fill);
+                stroke_closed(fp.outline, edge_width, edge);
+            }
+        }
+        float radius = std::min(fp.extent.x, fp.extent.y) / 2;
+        if (look.facing && radius > 3) {
+            glm::vec2 n{-sf.y, sf.x};
+            glm::vec4 arrow = luminance(fill) > 0.55f ? glm::vec4(0.12f, 0.12f, 0.14f, 1) : glm::vec4(1, 1, 1, 1);
+            // A dart with a notched tail, so the way it points is never in doubt.
+            glm::vec2 tip = c + sf * (radius * 0.85f), notch = c - sf * (radius * 0.2f);
+            glm::vec2 tail = c - sf * (radius * 0.55f);
+            fill_convex({tip, tail + n * (radius * 0.55f), notch}, arrow);
+            fill_convex({tip, notch, tail - n * (radius * 0.55f)}, arrow);
+        }
+    }
+
+    // Labels go on after every shape, so nothing drawn later hides them.
+    void label(const WorldLook& look) {
+        if (look.label.empty()) return;
+        Footprint fp = footprint(look);
+        glm::vec2 c = fp.center;
+        float size = 15 * m_layout.scale;
+        glm::vec4 dark{0.12f, 0.12f, 0.14f, 1};
+        glm::vec2 ts = text_size(look.label, size, dark);
+        // Inside when it fits and no arrow is in the way; else just below.
+        // A zone's goes along its top edge, clear of whoever stands in it.
+        float across = look.shape == VisualShape::Circle ? fp.extent.x * 0.9f : fp.extent.x;
+        if (!look.facing && ts.x + 6 < across && ts.y + 2 < fp.extent.y) {
+            bool faint = look.style == LookStyle::Faint;
+            glm::vec4 under = faint ? k_ground : fill_of(look);
+            glm::vec4 col = luminance(under) > 0.55f ? dark : glm::vec4(1, 1, 1, 1);
+            float top = -fp.bottom + 4 * m_layout.scale;
+            Rect box = faint && ts.y * 2.5f < fp.extent.y ? Rect{c.x - ts.x, c.y + top, 2 * ts.x, ts.y}
+                                                          : Rect{c.x - ts.x, c.y - ts.y, 2 * ts.x, 2 * ts.y};
+            text(look.label, size, col, box, HAlign::Center, VAlign::Middle, false);
+            return;
+        }
+        // Light with a shadow, to read on floors and ground alike.
+        Rect box{c.x - ts.x, c.y + fp.bottom + 2, 2 * ts.x, ts.y};
+        float off = std::max(1.0f, m_layout.scale);
+        text(look.label, size, {0, 0, 0, 0.7f}, {box.x + off, box.y + off, box.w, box.h}, HAlign::Center, VAlign::Top,
+             false);
+        text(look.label, size, {1, 1, 1, 1}, box, HAlign::Center, VAlign::Top, false);
+    }
+
+    // -- the screen layer
+    void screen() {
+        Button* hovered = nullptr;
+        if (m_options.hover) hovered = button_at(m_host, *m_options.hover, m_layout.output);
+        for (const ScreenElement& e : screen_elements(m_host)) element(e, hovered);
+    }
+
+    void element(const ScreenElement& e, const Button* hovered) {
+        const GameObject& o = *e.object;
+        Rect out = to_output(e.rect);
+        enum class Look { Plain, Normal, Hovered, Pressed, Disabled } state = Look::Plain;
+        if (auto* b = o.get_component<Button>(); b && b->enabled()) {
+            state = !b->accepts_input() ? Look::Disabled : b->pressed() ? Look::Pressed : b == hovered ? Look::Hovered
+                                                                                                          : Look::Normal;
+        }
+        if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+            glm::vec4 c = img->color;
+            switch (state) {
+                case Look::Hovered: c = lighten(c, 0.22f); break;
+                case Look::Pressed: c = shade(c, 0.7f); break;
+                case Look::Disabled: c = greyed(c); break;
+                default: break;
+            }
+            image(*img, out, c);
+        }
+        if (auto* s = o.get_component<Slider>(); s && s->enabled()) slider(*s, e.rect);
+        if (auto* sb = o.get_component<Scrollbar>(); sb && sb->enabled()) scrollbar(*sb, e.rect);
+        if (auto* tg = o.get_component<Toggle>(); tg && tg->enabled()) toggle(*tg, e.rect);
+        if (auto* st = o.get_component<TouchStick>(); st && st->enabled()) stick(*st, e.rect, e.scale);
+        if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
+            HAlign h;
+            VAlign v;
+            parse_alignment(t->alignment, h, v);
+            glm::vec4 c = t->color;
+            if (state == Look::Disabled) c.a *= 0.6f;
+            text(t->text, float(t->font_size) * m_layout.scale * e.scale.y, c, out, h, v, true);
+        }
+    }
+
+    void image(const Image& img, const Rect& out, glm::vec4 color) {
+        if (color.a <= 0) return;
+        float fill = img.filled ? img.fill_amount() : 1.0f;
+        if (fill <= 0) return;
+        Rect part = out;
+        part.w = out.w * fill;  // a bar filling from the left
+        if (!img.sprite.empty()) {
+            const Sprite& s = m_owner.sprite(img.sprite);
+            if (s.texture) {
+                SDL_Rect src{0, 0, std::max(1, int(std::lround(float(s.w) * fill))), s.h};
+                SDL_FRect dst{part.x, part.y, part.w, part.h};
+                SDL_Color c = to_sdl(color);
+                SDL_SetTextureColorMod(s.texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(s.texture, c.a);
+                SDL_RenderCopyF(m_r, s.texture, &src, &dst);
+                return;
+            }
+        }
+        bool full_screen = out.w >= float(m_layout.output.x) - 1 && out.h >= float(m_layout.output.y) - 1;
+        float radius = full_screen ? 0 : std::min(6 * m_layout.scale, std::min(out.w, out.h) / 4);
+        fill_rounded(part, radius, color);
+    }
+
+    void slider(const Slider& s, const Rect& ref) {
+        SliderGeometry g = slider_geometry(ref);
+        float k = m_layout.scale;
+        float alpha = slider_takes_input(s) ? 1.0f : 0.5f;
+        glm::vec2 a = m_layout.to_output(g.start), b = m_layout.to_output(g.end);
+        glm::vec2 h = glm::mix(a, b, std::clamp(s.normalized_value(), 0.0f, 1.0f));
+        float th = g.thickness * k, r = g.handle * k / 2;
+        auto bar = [&](glm::vec2 from, glm::vec2 to, glm::vec4 c) {
+            Rect rr{std::min(from.x, to.x) - th / 2, std::min(from.y, to.y) - th / 2, std::abs(to.x - from.x) + th,
+                    std::abs(to.y - from.y) + th};
+            fill_rounded(rr, th / 2, c);
+        };
+        bar(a, b, {0.13f, 0.15f, 0.20f, 0.85f * alpha});
+        bar(a, h, {0.30f, 0.68f, 1.0f, alpha});
+        fill_disc(h, r * 0.9f, 0, {0.97f, 0.97f, 0.99f, alpha});
+        fill_disc(h, r * 0.9f, r * 0.9f - std::max(1.0f, 1.5f * k), {0.20f, 0.22f, 0.28f, alpha});
+    }
+
+    void scrollbar(const Scrollbar& sb, const Rect& ref) {
+        fill_rounded(to_output(ref), 4 * m_layout.scale, {0.13f, 0.15f, 0.20f, 0.6f});
+        Rect thumb = to_output(scrollbar_thumb(ref, sb.size, sb.value()));
+        float inset = 2 * m_layout.scale;
+        thumb = {thumb.x + inset, thumb.y + inset, thumb.w - 2 * inset, thumb.h - 2 * inset};
+        fill_rounded(thumb, 4 * m_layout.scale, {0.85f, 0.87f, 0.92f, 0.95f});
+    }
+
+    void toggle(const Toggle& t, const Rect& ref) {
+        float side = std::min(ref.h, 32.0f);
+        Rect box = to_output({ref.x, ref.y + (ref.h - side) / 2, side, side});
+        float alpha = toggle_takes_input(t) ? 1.0f : 0.5f;
+        auto pts = rounded_rect_points(box, 4 * m_layout.scale);
+        fill_convex(pts, {0.97f, 0.97f, 0.99f, alpha});
+        stroke_closed(pts, std::max(1.0f, 1.5f * m_layout.scale), {0.20f, 0.22f, 0.28f, alpha});
+        if (t.is_on()) {
+            float in = box.w * 0.22f;
+            fill_rounded({box.x + in, box.y + in, box.w - 2 * in, box.h - 2 * in}, 3 * m_layout.scale,
+                         {0.30f, 0.68f, 1.0f, alpha});
+        }
+    }
+
+    void stick(const TouchStick& st, const Rect& ref, glm::vec2 scale) {
+        if (st.mode != StickMode::Stick) return;  // a look pad is an invisible touch area
+        glm::vec2 base_ref = st.held() ? st.press_point() : ref.center();
+        glm::vec2 base = m_layout.to_output(base_ref);
+        float r = st.radius * m_layout.scale * scale.y;
+        float edge = std::max(1.0f, 2 * m_layout.scale);
+        fill_disc(base, r - edge, 0, {1, 1, 1, 0.16f});
+        fill_disc(base, r, r - edge, {1, 1, 1, 0.55f});
+        glm::vec2 knob = base + (st.held() ? st.knob_offset() * m_layout.scale : glm::vec2(0));
+        float kr = r * 0.45f;
+        fill_disc(knob, kr - edge, 0, {1, 1, 1, st.held() ? 0.8f : 0.5f});
+        fill_disc(knob, kr, kr - edge, {0.2f, 0.22f, 0.28f, 0.5f});
+    }
+
+    // -- on top of everything
+    void banners() {
+        std::string network = m_host.services().ads.first().name();
+        for (const Rect& b : banner_rects(m_host)) {
+            Rect out = to_output(b);
+            fill_rect(out, {0.97f, 0.97f, 0.95f, 1});
+            stroke_closed({{out.x, out.y}, {out.x + out.w, out.y}, {out.x + out.w, out.y + out.h}, {out.x, out.y + out.h}},
+                          std::max(1.0f, m_layout.scale), {0.35f, 0.35f, 0.4f, 1});
+            text("Ad · " + network, 20 * m_layout.scale, {0.25f, 0.25f, 0.3f, 1}, out, HAlign::Center, VAlign::Middle,
+                 false);
+        }
+    }
+
+    void ad_overlay() {
+        auto overlay = m_host.services().ads.overlay();
+        if (!overlay) return;
+        fill_rect({0, 0, float(m_layout.output.x), float(m_layout.output.y)}, {0.07f, 0.07f, 0.10f, 1});
+        float k = m_layout.scale;
+        auto line = [&](const std::string& s, float y, float size, glm::vec4 c) {
+            text(s, size * k, c, to_output({0, y, float(k_reference_width), size * 1.6f}), HAlign::Center,
+                 VAlign::Middle, false);
+        };
+        glm::vec4 white{0.95f, 0.95f, 0.97f, 1}, grey{0.62f, 0.64f, 0.70f, 1};
+        line("Advertisement", 250, 44, white);
+        line(overlay->network, 320, 28, white);
+        std::string what(to_string(overlay->format));
+        if (!overlay->unit_id.empty()) what += " · " + overlay->unit_id;
+        line(what, 370, 20, grey);
+        double left = std::max(0.0, overlay->duration - overlay->elapsed);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "Closes in %d s", int(std::ceil(left)));
+        line(buf, 440, 22, grey);
+        float progress = overlay->duration > 0 ? float(std::clamp(overlay->elapsed / overlay->duration, 0.0, 1.0)) : 1;
+        Rect track = to_output({340, 500, 600, 8});
+        fill_rounded(track, 4 * k, {0.25f, 0.26f, 0.32f, 1});
+        fill_rounded({track.x, track.y, track.w * progress, track.h}, 4 * k, {0.30f, 0.68f, 1.0f, 1});
+    }
+
+    FrameRenderer& m_owner;
+    SDL_Renderer* m_r;
+    GameHost& m_host;
+    const DrawOptions& m_options;
+    ScreenLayout m_layout;
+    WorldView m_view;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    std::vector<SDL_Rect> m_rects;
+};
+
+void FrameRenderer::draw(GameHost& host, const DrawOptions& options) {
+    ++m_frame;
+    Painter(*this, host, options).frame();
+    forget_unused_texts();
+}
+
+}  // namespace hs
