@@ -4,6 +4,7 @@
 
 #include "app/demo_scripts.h"
 #include "family/family_types.h"
+#include "menus/menus_types.h"
 #include "platform/platform_types.h"
 #include "services/services_types.h"
 #include "shell/shell_types.h"
@@ -18,6 +19,9 @@ namespace hs {
 void register_game_types() {
     register_platform_types();
     register_demo_scripts();
+    // Before the shell: the menu classes take over the class-level fields
+    // whose stand-ins the shell registers otherwise.
+    register_menus_types();
     register_shell_types();
     register_services_types();
     register_world_types();

@@ -1,0 +1,297 @@
+#include "menus/MainMenu.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "services/AdsManager.h"
+#include "services/script_calls.h"
+
+namespace hs {
+
+Ref<MainMenu> MainMenu::instance;
+
+namespace {
+
+void show(const Ref<GameObject>& o, bool shown) { o->set_active(shown); }
+
+void interstitial() {
+    AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(false); });
+}
+
+void analytics(const std::string& activity) {
+    AdsManager::Request([&](AdsManager& ads) { ads.AnalyticsEvent(activity); });
+}
+
+}  // namespace
+
+void MainMenu::click() {
+    if (AudioSource* s = ClickSound.get()) s->play();
+}
+
+void MainMenu::daily_reward_layer(bool on) {
+    if (!dailyrewardfase) return;
+    if (auto* c = dailyrewardfase->get_component<Canvas>()) c->set_enabled(on);
+}
+
+// ---- lifecycle ------------------------------------------------------------------
+
+void MainMenu::awake() {
+    instance = this;
+    // Reaching the menu means the player has seen the start-up: from now on
+    // interstitials may be shown, in this run and the next ones.
+    AdsManager::Request([](AdsManager& ads) {
+        if (!ads.adSetting.canShowAds) ads.adSetting.EnableInterstitialNow();
+    });
+}
+
+void MainMenu::start() {
+    engine().set_time_scale(1);
+    if (NextLevel) {
+        NextLevel = false;
+        show(ModeSelectionPanel, true);
+    } else {
+        show(MainPanel, true);
+    }
+    SettingControls();
+    AdsManager::Request([](AdsManager& ads) {
+        ads.HideBanner(0);
+        ads.ShowBanner(0);
+    });
+}
+
+void MainMenu::update() {
+    const std::string coins = std::to_string(saved::Coins.get());
+    for (const Ref<Text>* label : {&Coins, &Coinstwo, &coinsthree, &coinsfour, &coinsfive})
+        if (Text* t = label->get()) t->text = coins;
+}
+
+void MainMenu::on_destroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+// ---- settings -------------------------------------------------------------------
+
+void MainMenu::SettingControls() {
+    soundslider->set_value_without_notify(saved::Sound.get());
+    musicslider->set_value_without_notify(saved::Music.get());
+    show(SoundSource, !IsSoundOff);
+    show(MusicSource, !IsMusicOff);
+}
+
+void MainMenu::SettingOn() {
+    click();
+    show(SettingPanel, true);
+    AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
+}
+
+void MainMenu::SettingCancel() {
+    click();
+    AdsManager::Request([](AdsManager& ads) {
+        ads.HideBanner(2);
+        ads.ShowBanner(0);
+    });
+    show(MainPanel, true);
+    show(SettingPanel, false);
+}
+
+// The menu reads a slider below 1 as off (the level controllers read it the
+// other way round; both keep the same stored value).
+void MainMenu::Sound(Slider* slider) {
+    click();
+    const float v = slider->value();
+    saved::Sound.set(v);
+    IsSoundOff = v < 1;
+    show(SoundSource, !IsSoundOff);
+    debug_log().info(std::string("Sound off ") + (IsSoundOff ? "True" : "False"));
+}
+
+void MainMenu::Music(Slider* slider) {
+    click();
+    const float v = slider->value();
+    saved::Music.set(v);
+    IsMusicOff = v < 1;
+    show(MusicSource, !IsMusicOff);
+}
+
+void MainMenu::Graphics(const std::string& G_no) {
+    click();
+    if (G_no == "Low") device().set_quality_level(0);
+    else if (G_no == "Medium") device().set_quality_level(2);
+    else if (G_no == "High") device().set_quality_level(5);
+}
+
+// ---- main panel -----------------------------------------------------------------
+
+void MainMenu::Play() {
+    click();
+    AdsManager::Request([](AdsManager& ads) {
+        ads.AnalyticsEvent("MainToModes");
+        ads.ShowInterstitialAd(false);
+    });
+    // A mode must be picked again on each visit.
+    show(nextBtnOnModes, false);
+    show(MainPanel, false);
+    show(ModeSelectionPanel, true);
+    daily_reward_layer(false);
+}
+
+void MainMenu::BacktoMain() {
+    click();
+    show(MainPanel, true);
+    show(CharacterSelectionPanel, false);
+}
+
+void MainMenu::Exit() {
+    click();
+    show(ExitPanel, true);
+}
+
+void MainMenu::ExitYes() {
+    click();
+    device().request_quit();
+}
+
+void MainMenu::ExitNo() {
+    click();
+    show(MainPanel, true);
+    show(ExitPanel, false);
+}
+
+void MainMenu::More() {
+    click();
+    device().open_url(MoreGames);
+}
+
+void MainMenu::RateUS() {
+    click();
+    device().open_url(rateusLink);
+}
+
+void MainMenu::PrivacyPolicy() {
+    click();
+    device().open_url(privacyPlicyLink);
+}
+
+void MainMenu::ShareGame_Method() {
+    if (!call_script("ShareGame", "shareImage")) debug_log().warning("MainMenu: no share button script in this scene");
+}
+
+void MainMenu::earn_coins() {
+    saved::WatchVideoKey.set(saved::WatchVideo::coin);
+    AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
+}
+
+// ---- mode panel -----------------------------------------------------------------
+
+void MainMenu::Select_mode(bool family_Mode) {
+    familyMode = family_Mode;
+    show(nextBtnOnModes, true);
+}
+
+void MainMenu::SetModeIndex(int index) {
+    switch (index) {
+        case 0: saved::Mode.set(saved::MorningMode); break;
+        case 1: saved::Mode.set(saved::DayMode); break;
+        case 2: saved::Mode.set(saved::FootballMode); break;
+        default: break;
+    }
+}
+
+void MainMenu::NextFromModes() {
+    show(ModeSelectionPanel, false);
+    const std::string mode = saved::Mode.get();
+    if (mode == saved::MorningMode) {
+        show(CarSelectioScreen, true);
+        analytics("MorningModetoCars");
+    } else if (mode == saved::DayMode) {
+        show(CarSelectioScreen, true);
+        analytics("DayModetoLevels");
+    } else if (mode == saved::FootballMode) {
+        show(CharacterSelectionPanel, true);
+        analytics("FootballtoCharacter");
+    }
+    interstitial();
+}
+
+void MainMenu::backtomain() {
+    show(ModeSelectionPanel, false);
+    show(MainPanel, true);
+}
+
+void MainMenu::ModtoMAin() {
+    show(modesel, false);
+    show(Mainmenu, true);
+    daily_reward_layer(true);
+    AdsManager::Request([](AdsManager& ads) {
+        ads.HideBanner(1);
+        ads.ShowBanner(0);
+    });
+}
+
+void MainMenu::CharacterselectiontoMainmenu() {
+    show(characteroff, false);
+    show(modesel, true);
+}
+
+void MainMenu::charactertolevel() {
+    show(charaoff, false);
+    show(levelseon, true);
+    analytics("CharactertoLevels");
+}
+
+void MainMenu::describe(ComponentType<MainMenu>& t) {
+    using M = MainMenu;
+    t.static_field("instance", &M::instance);
+    saved::MainMenu::describe_statics(t);
+    t.field("MainPanel", &M::MainPanel)
+        .field("ModeSelectionPanel", &M::ModeSelectionPanel)
+        .field("CarSelectioScreen", &M::CarSelectioScreen)
+        .field("CharacterSelectionPanel", &M::CharacterSelectionPanel)
+        .field("SettingPanel", &M::SettingPanel)
+        .field("ExitPanel", &M::ExitPanel)
+        .field("modesel", &M::modesel)
+        .field("Mainmenu", &M::Mainmenu)
+        .field("characteroff", &M::characteroff)
+        .field("charaoff", &M::charaoff)
+        .field("levelseon", &M::levelseon)
+        .field("nextBtnOnModes", &M::nextBtnOnModes)
+        .field("dailyrewardfase", &M::dailyrewardfase)
+        .field("Coins", &M::Coins)
+        .field("Coinstwo", &M::Coinstwo)
+        .field("coinsthree", &M::coinsthree)
+        .field("coinsfour", &M::coinsfour)
+        .field("coinsfive", &M::coinsfive)
+        .field("SoundSource", &M::SoundSource)
+        .field("MusicSource", &M::MusicSource)
+        .field("ClickSound", &M::ClickSound)
+        .field("soundslider", &M::soundslider)
+        .field("musicslider", &M::musicslider)
+        .field("rateusLink", &M::rateusLink)
+        .field("MoreGames", &M::MoreGames)
+        .field("privacyPlicyLink", &M::privacyPlicyLink)
+        .operation("SettingControls", &M::SettingControls)
+        .operation("Play", &M::Play)
+        .operation("BacktoMain", &M::BacktoMain)
+        .operation("SettingOn", &M::SettingOn)
+        .operation("SettingCancel", &M::SettingCancel)
+        .operation("Sound", &M::Sound)
+        .operation("Music", &M::Music)
+        .operation("Graphics", &M::Graphics)
+        .operation("Exit", &M::Exit)
+        .operation("ExitYes", &M::ExitYes)
+        .operation("ExitNo", &M::ExitNo)
+        .operation("More", &M::More)
+        .operation("RateUS", &M::RateUS)
+        .operation("PrivacyPolicy", &M::PrivacyPolicy)
+        .operation("ShareGame_Method", &M::ShareGame_Method)
+        .operation("earn_coins", &M::earn_coins)
+        .operation("Select_mode", &M::Select_mode)
+        .operation("SetModeIndex", &M::SetModeIndex)
+        .operation("NextFromModes", &M::NextFromModes)
+        .operation("backtomain", &M::backtomain)
+        .operation("ModtoMAin", &M::ModtoMAin)
+        .operation("CharacterselectiontoMainmenu", &M::CharacterselectiontoMainmenu)
+        .operation("charactertolevel", &M::charactertolevel);
+}
+
+}  // namespace hs
