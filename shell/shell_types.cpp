@@ -1,12 +1,18 @@
 #include "shell/shell_types.h"
 
 #include "shell/ClassFields.h"
+#include "shell/LoadScene.h"
+#include "shell/SplashScreen.h"
 #include "shell/saved_state.h"
+#include "shell/splash.h"
 
 namespace hs {
 
 void register_shell_types() {
     register_component<PlayerPrefKeys>("PlayerPrefKeys");
+    register_component<splash>("splash");
+    register_component<SplashScreen>("SplashScreen");
+    register_component<LoadScene>("LoadScene");
     // Until their screens come (saved_state.h tells how they take over).
     register_class_fields<saved::MainMenu>("MainMenu");
     register_class_fields<saved::LevelSelectionHandler>("LevelSelectionHandler");

@@ -1,0 +1,66 @@
+#include "shell/LoadScene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine.h"
+
+namespace hs {
+
+void LoadScene::LoadSceneName(const std::string& sceneName) { Now(sceneName); }
+
+void LoadScene::Now(std::string_view sceneName) { engine().scenes().load_scene(sceneName); }
+
+void LoadScene::Now(int buildIndex) { engine().scenes().load_scene(buildIndex); }
+
+void LoadScene::ReloadActive() {
+    Scene* active = engine().scenes().active_scene();
+    if (!active) throw std::runtime_error("no active scene to reload");
+    Now(active->build_index());
+}
+
+std::shared_ptr<SceneLoad> LoadScene::StartHeld(std::string_view sceneName, Image& bar) {
+    bar.set_fill_amount(0);
+    auto load = engine().scenes().load_scene_async(sceneName);
+    load->allow_scene_activation = false;
+    return load;
+}
+
+bool LoadScene::FillHeld(Image& bar, SceneLoad& load, double frameSeconds) {
+    bar.set_fill_amount(bar.fill_amount() + static_cast<float>(frameSeconds / HeldSeconds));
+    if (bar.fill_amount() < 1) return true;
+    load.allow_scene_activation = true;
+    return false;
+}
+
+float LoadScene::BarValue(float progress) { return std::clamp(progress / LoadedProgress, 0.0f, 1.0f); }
+
+Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, std::function<void(float)> bar) {
+    if (loading) loading->set_active(true);
+    co_await wait(1.5);
+    auto load = engine().scenes().load_scene_async(sceneName);
+    while (!load->is_done()) {
+        bar(BarValue(load->progress()));
+        co_await next_frame();
+    }
+    co_await next_frame();
+}
+
+// A missing bar is only a missing picture: the load goes on without it.
+Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, Ref<Image> bar) {
+    co_await Loading(std::move(loading), std::move(sceneName), [bar](float v) {
+        if (bar) bar->set_fill_amount(v);
+    });
+}
+
+Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, Ref<Slider> bar) {
+    co_await Loading(std::move(loading), std::move(sceneName), [bar](float v) {
+        if (bar) bar->set_value(v);
+    });
+}
+
+void LoadScene::describe(ComponentType<LoadScene>& t) {
+    t.operation("LoadSceneName", &LoadScene::LoadSceneName);
+}
+
+}  // namespace hs
