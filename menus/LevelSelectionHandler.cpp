@@ -1,0 +1,230 @@
+#include "menus/LevelSelectionHandler.h"
+
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "services/AdsManager.h"
+#include "shell/LoadScene.h"
+#include "shell/saved_state.h"
+
+namespace hs {
+
+Ref<LevelSelectionHandler> LevelSelectionHandler::instance;
+
+namespace {
+
+using saved::MainMenu;
+
+// Family levels are 0..11; buttons past them belong to football only.
+constexpr int k_family_buttons = 12;
+constexpr int k_status_child = 3;
+
+void show(const Ref<GameObject>& o, bool shown) {
+    if (GameObject* g = o.get()) g->set_active(shown);
+}
+void show(GameObject* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+
+const saved::IntPref& unlock_key() { return MainMenu::familyMode ? saved::UnlockFamilyLevel : saved::UnlockFootballLevel; }
+const saved::IntPref& completed_key() { return MainMenu::familyMode ? saved::CompletedFamily : saved::CompletedFootball; }
+
+void set_text(Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+}  // namespace
+
+void AsyncOperation::refresh() {
+    if (!load) return;
+    sceneName = load->scene_name();
+    progress = load->progress();
+    isDone = load->is_done();
+    allowSceneActivation = load->allow_scene_activation;
+}
+
+void AsyncOperation::describe(RecordType<AsyncOperation>& r) {
+    r.field("sceneName", &AsyncOperation::sceneName)
+        .field("progress", &AsyncOperation::progress)
+        .field("isDone", &AsyncOperation::isDone)
+        .field("allowSceneActivation", &AsyncOperation::allowSceneActivation);
+}
+
+// ---- lifecycle ---------------------------------------------------------------------
+
+void LevelSelectionHandler::awake() { instance = this; }
+
+void LevelSelectionHandler::on_enable() { level_check(); }
+
+void LevelSelectionHandler::start() {
+    for (int i = 0; i < button_count(); ++i) show(button_child(i, k_status_child), false);
+    // The highest unlocked level is preselected.
+    saved::LevelSelectionHandler::Level_No = unlocked;
+    level_check();
+}
+
+void LevelSelectionHandler::update() {
+    set_text(Coins.get(), std::to_string(saved::Coins.get()));
+    // A bought level unlocks the ones below it too: their locks go here.
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) show(button_child(i, lockIndex), false);
+    // The bar fills in ten seconds however fast the scene loads.
+    if (IsLoading && asyncOperation)
+        IsLoading = LoadScene::FillHeld(*loadingimg, *asyncOperation.load, engine().time().delta_time);
+    asyncOperation.refresh();
+}
+
+void LevelSelectionHandler::on_disable() { reset_buttons(); }
+
+// ---- the list ----------------------------------------------------------------------
+
+void LevelSelectionHandler::level_check() {
+    unlocked = unlock_key().get();
+    Completed = completed_key().get();
+    show_list_for_mode();
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) {
+        show(button_child(i, lockIndex), false);
+        show(button_child(i, k_status_child), true);
+        set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
+    }
+    if (unlocked < button_count()) {
+        show(button_child(unlocked, HighlightIndex), true);
+        if (unlocked >= k_family_buttons)
+            if (Scrollbar* s = levelslider.get()) s->set_value(1);  // the end of the list
+    }
+}
+
+void LevelSelectionHandler::show_list_for_mode() {
+    const bool family = MainMenu::familyMode;
+    show(extraCrossPromo, !family);
+    for (int i = k_family_buttons; i < button_count(); ++i) show(LevelsBtn[i], !family);
+}
+
+void LevelSelectionHandler::Select_Level(int L_No) {
+    saved::LevelSelectionHandler::Level_No = L_No;
+    lockedlevel = L_No;
+    if (L_No > unlocked) {
+        const int price = price_of(L_No);
+        if (saved::Coins.get() < price) {
+            set_text(UnlockPricetext.get(), "You need " + std::to_string(price) +
+                                                " coins to unlock this level, you can watch video to earn coins.");
+            show(LevelPricePanel, true);
+            show(PlayBtn, false);
+        } else {
+            show(unlockAlertPanel, true);
+        }
+        AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
+    } else {
+        for (int i = 0; i < button_count(); ++i) {
+            show(button_child(i, HighlightIndex), false);
+            set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
+        }
+        if (L_No >= 0 && L_No < button_count()) {
+            show(button_child(L_No, HighlightIndex), true);
+            set_text(status_label(L_No), "Selected");
+        }
+        show(PlayBtn, true);
+        show(LevelPricePanel, false);
+    }
+    if (AudioSource* click = ButtonClick.get()) click->play();
+}
+
+void LevelSelectionHandler::buy_Level() {
+    const int level = lockedlevel;
+    if (level != saved::LevelSelectionHandler::Level_No) return;
+    const int price = price_of(level);
+    if (saved::Coins.get() < price) return;
+    saved::Coins.add(-price);
+    // Buying level n unlocks every level up to n.
+    unlock_key().set(level);
+    if (level >= 0 && level < button_count()) show(button_child(level, lockIndex), false);
+    set_text(Coins.get(), std::to_string(saved::Coins.get()));
+    show(unlockAlertPanel, false);
+    show(PlayBtn, true);
+    unlocked = unlock_key().get();
+    AdsManager::Request([](AdsManager& ads) {
+        ads.HideBanner(2);
+        ads.ShowBanner(0);
+    });
+}
+
+void LevelSelectionHandler::CancelAlerts() {
+    if (game_object().active_in_hierarchy())
+        AdsManager::Request([](AdsManager& ads) {
+            ads.HideBanner(2);
+            ads.ShowBanner(0);
+        });
+    show(LevelPricePanel, false);
+    show(unlockAlertPanel, false);
+}
+
+void LevelSelectionHandler::GameStart() {
+    show(LoadingPanel, true);
+    IsLoading = true;
+    if (AudioSource* click = ButtonClick.get()) click->play();
+    const char* scene = MainMenu::familyMode ? "GamePlay" : "Football_Mode";
+    asyncOperation = AsyncOperation{};
+    asyncOperation.load = LoadScene::StartHeld(scene, *loadingimg);
+    asyncOperation.refresh();
+}
+
+void LevelSelectionHandler::reset_buttons() {
+    unlocked = unlock_key().get();
+    show_list_for_mode();
+    debug_log().info("Unlockedf" + std::to_string(unlocked));
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) show(button_child(i, lockIndex), true);
+    if (unlocked >= 0 && unlocked < button_count()) show(button_child(unlocked, HighlightIndex), false);
+}
+
+// ---- helpers -----------------------------------------------------------------------
+
+GameObject* LevelSelectionHandler::button_child(int button, int child) const {
+    if (button < 0 || button >= button_count() || child < 0) return nullptr;
+    return LevelsBtn[button]->child(static_cast<std::size_t>(child));
+}
+
+Text* LevelSelectionHandler::status_label(int button) const {
+    GameObject* label = button_child(button, k_status_child);
+    if (!label) return nullptr;
+    if (Text* t = label->get_component<Text>()) return t;
+    return label->get_component_in_children<Text>(true);
+}
+
+int LevelSelectionHandler::price_of(int level) const {
+    if (level < 0 || level >= static_cast<int>(LevelsPrice.size()))
+        throw std::out_of_range("level " + std::to_string(level) + " has no price in LevelsPrice (" +
+                                std::to_string(LevelsPrice.size()) + " prices)");
+    return LevelsPrice[static_cast<std::size_t>(level)];
+}
+
+void LevelSelectionHandler::describe(ComponentType<LevelSelectionHandler>& t) {
+    t.static_field("instance", &instance);
+    saved::LevelSelectionHandler::describe_statics(t);
+    t.field("LevelsBtn", &LevelSelectionHandler::LevelsBtn)
+        .field("LevelsPrice", &LevelSelectionHandler::LevelsPrice)
+        .field("lockIndex", &LevelSelectionHandler::lockIndex)
+        .field("HighlightIndex", &LevelSelectionHandler::HighlightIndex)
+        .field("PlayBtn", &LevelSelectionHandler::PlayBtn)
+        .field("LevelPricePanel", &LevelSelectionHandler::LevelPricePanel)
+        .field("unlockAlertPanel", &LevelSelectionHandler::unlockAlertPanel)
+        .field("UnlockPricetext", &LevelSelectionHandler::UnlockPricetext)
+        .field("extraCrossPromo", &LevelSelectionHandler::extraCrossPromo)
+        .field("levelslider", &LevelSelectionHandler::levelslider)
+        .field("Coins", &LevelSelectionHandler::Coins)
+        .field("ButtonClick", &LevelSelectionHandler::ButtonClick)
+        .field("LoadingPanel", &LevelSelectionHandler::LoadingPanel)
+        .field("loadingimg", &LevelSelectionHandler::loadingimg)
+        .field("unlocked", &LevelSelectionHandler::unlocked)
+        .field("Completed", &LevelSelectionHandler::Completed)
+        .field("lockedlevel", &LevelSelectionHandler::lockedlevel)
+        .field("IsLoading", &LevelSelectionHandler::IsLoading)
+        .field("asyncOperation", &LevelSelectionHandler::asyncOperation)
+        .operation("level_check", &LevelSelectionHandler::level_check)
+        .operation("Select_Level", &LevelSelectionHandler::Select_Level)
+        .operation("buy_Level", &LevelSelectionHandler::buy_Level)
+        .operation("CancelAlerts", &LevelSelectionHandler::CancelAlerts)
+        .operation("GameStart", &LevelSelectionHandler::GameStart);
+}
+
+}  // namespace hs
