@@ -115,9 +115,13 @@ void MainMenu::Music(Slider* slider) {
 
 void MainMenu::Graphics(const std::string& G_no) {
     click();
-    if (G_no == "Low") device().set_quality_level(0);
-    else if (G_no == "Medium") device().set_quality_level(2);
-    else if (G_no == "High") device().set_quality_level(5);
+    int level = -1;
+    if (G_no == "Low") level = 0;
+    else if (G_no == "Medium") level = 2;
+    else if (G_no == "High") level = 5;
+    if (level < 0) return;  // any other name changes nothing
+    device().set_quality_level(level);
+    debug_log().info("Graphics " + G_no + ": quality level " + std::to_string(level));
 }
 
 // ---- main panel -----------------------------------------------------------------
