@@ -2,7 +2,7 @@
 //   homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]
 //   homesteps validate [FILE...] [--assets DIR]
 //   homesteps describe [TYPE]
-//   homesteps play [--assets DIR]
+//   homesteps play [SCENE] [--assets DIR]
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -21,7 +21,7 @@ int usage(std::ostream& out, int code) {
            "  homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]\n"
            "  homesteps validate [FILE...] [--assets DIR]\n"
            "  homesteps describe [TYPE]\n"
-           "  homesteps play [--assets DIR]\n";
+           "  homesteps play [SCENE] [--assets DIR]\n";
     return code;
 }
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        if (cmd == "play") return hs::run_window(opts.assets_dir);
+        if (cmd == "play") return hs::run_window(opts.assets_dir, files.empty() ? std::string() : files.front().string());
     } catch (const std::exception& e) {
         std::cerr << "homesteps: " << e.what() << "\n";
         return 1;

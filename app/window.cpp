@@ -464,7 +464,7 @@ private:
 
 }  // namespace
 
-int run_window(const std::filesystem::path& assets_dir) {
+int run_window(const std::filesystem::path& assets_dir, const std::string& scene) {
     if (!display_available()) {
         std::cerr << k_no_display << "\n";
         return 1;
@@ -511,7 +511,8 @@ int run_window(const std::filesystem::path& assets_dir) {
             options.register_types = register_game_types;
             debug_log().set_echo(true);  // the game's own lines go to the terminal it was started from
             GameHost host(std::move(options));
-            host.launch();
+            if (scene.empty()) host.launch();
+            else host.launch_into(scene);
             Window w(window, renderer, host, assets_dir);
             w.set_script(std::move(script));
             code = w.run();

@@ -18,9 +18,12 @@
 //   shot FILE.png         save what the window shows
 //   quit                  close the window as a player would
 #include <filesystem>
+#include <string>
 
 namespace hs {
 
-int run_window(const std::filesystem::path& assets_dir);
+// With a scene name the game opens straight into that scene (as a scenario's
+// `open` does), else at the start-up scene.
+int run_window(const std::filesystem::path& assets_dir, const std::string& scene = {});
 
 }  // namespace hs

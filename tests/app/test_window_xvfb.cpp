@@ -101,7 +101,7 @@ TEST(WindowXvfb, ClicksDragsAndKeysReachTheGame) {
     ProcessResult r = run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
                           " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
                 " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") +
-                " timeout 20 xvfb-run -a -s '-screen 0 1280x720x24' " + shell_quoted(bin) + " play");
+                " timeout 20 xvfb-run -a -s '-screen 0 1280x720x24' " + shell_quoted(bin) + " play Demo");
     ASSERT_EQ(r.code, 0) << r.output;
 
     auto at = reported(r.output);
