@@ -1,6 +1,7 @@
-// Frame time of drawing the demo scene with the software renderer at
-// 1280 × 720 (what `shot` and a window without a GPU pay per frame), and of
-// one tap's hit test. The goal for the frame is under 2 ms.
+// Frame time of drawing the demo scene and the family scene (level 0 in
+// play) with the software renderer at 1280 × 720 (what `shot` and a window
+// without a GPU pay per frame), and of one tap's hit test. The goal for the
+// frame is under 2 ms.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,20 +12,30 @@
 #include "app/renderer.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
+#include "platform/reflect.h"
+#include "platform/script_lookup.h"
 
 namespace {
 
 struct DemoScene {
     hs::DataFolder data = hs::DataFolder::make_temporary();
     std::unique_ptr<hs::GameHost> host;
-    DemoScene() {
+    explicit DemoScene(const std::string& scene = "Demo") {
         hs::GameOptions go;
         go.data_dir = data.path();
         go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
         go.register_types = hs::register_game_types;
+        go.before_first_scene = [] {
+            // The family scene plays the level the menu chose: level 0.
+            if (const hs::TypeInfo* t = hs::TypeRegistry::get().find("LevelSelectionHandler"))
+                if (const hs::FieldInfo* f = t->find_static_field("Level_No")) f->codec->set(f->static_address, 0LL);
+        };
         host = std::make_unique<hs::GameHost>(std::move(go));
-        host->launch_into("Demo");
+        host->launch_into(scene);
         host->tick(1.0 / 60);
+    }
+    void call(const char* script, const char* op) {
+        if (hs::Component* c = hs::live_script(script)) host->engine().call_operation(*c, op);
     }
     ~DemoScene() {
         host.reset();
@@ -32,13 +43,30 @@ struct DemoScene {
     }
 };
 
+void draw_frames(benchmark::State& state, DemoScene& scene);
+
 void BM_DrawDemoFrame(benchmark::State& state) {
+    DemoScene scene;
+    draw_frames(state, scene);
+}
+BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
+
+// The busiest screen of the family scene: the house, the HUD, the stick.
+void BM_DrawFamilyFrame(benchmark::State& state) {
+    DemoScene scene("GamePlay");
+    scene.call("Game_Controller", "skip");
+    scene.call("Game_Controller", "Game_Start");
+    for (int i = 0; i < 60; ++i) scene.host->tick(1.0 / 60);
+    draw_frames(state, scene);
+}
+BENCHMARK(BM_DrawFamilyFrame)->Unit(benchmark::kMillisecond);
+
+void draw_frames(benchmark::State& state, DemoScene& scene) {
     std::string error;
     if (!hs::start_drawing_libraries(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    DemoScene scene;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
@@ -55,7 +83,6 @@ void BM_DrawDemoFrame(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
 
 void BM_TapHitTest(benchmark::State& state) {
     DemoScene scene;
