@@ -364,4 +364,18 @@ TEST_F(MenuWithAdsTest, AWatchedRewardedAdUnlocksTheModeThroughTheRewardDispatch
     EXPECT_EQ(store().get_string("WatchVideoKey", "absent"), "");
 }
 
+TEST_F(MenuWithAdsTest, ReachingTheMenuSwitchesInterstitialsOn) {
+    open();
+    host->fake_device()->set_reachability(Reachability::NotReachable);  // no network start enables them instead
+    host->engine().scenes().active_scene()->create_object("AdsManager")->add_component<AdsManager>();
+    frames(2);
+    ASSERT_TRUE(AdsManager::Instance);
+    ASSERT_FALSE(AdsManager::Instance->adSetting.canShowAds);
+    host->engine().scenes().load_scene("MainMenu");
+    frames(2);
+    ASSERT_TRUE(AdsManager::Instance) << "the manager is kept across the load";
+    EXPECT_TRUE(AdsManager::Instance->adSetting.canShowAds);
+    EXPECT_EQ(store().get_int("ShowAdsNow", 0), 1);
+}
+
 }  // namespace
