@@ -141,7 +141,14 @@ void Engine::tick(double real_dt) {
     compact_routines();
     run_destroys();
     m_in_frame = false;
-    if (m_scenes->apply_pending()) m_hooks.flush();
+    if (m_scenes->apply_pending()) {
+        // The new scene's first-frame set-up runs now, before anyone outside
+        // the frame loop (a tap, a check) meets the scene, as a player never
+        // sees a scene before its first frame.
+        m_hooks.flush();
+        run_starts();
+        m_hooks.flush();
+    }
 }
 
 void Engine::run_for(double seconds, double fps) {

@@ -403,3 +403,15 @@ TEST_F(EngineTest, ARootThatMovesItselfToTheKeptObjectsDoesNotStopTheNextFromSta
     EXPECT_TRUE(engine->find("Next"));
     EXPECT_THAT(journal(), ::testing::Contains("next.awake"));
 }
+
+TEST_F(EngineTest, ASceneThatReplacesAnotherHasHadItsFirstFrameSetUpWhenTheFrameEnds) {
+    auto& sm = engine->scenes();
+    sm.register_scene({"A", {}, [](Scene& s) { s.create_object("A"); }});
+    sm.register_scene({"B", {}, [](Scene& s) { s.create_object("B")->add_component<Probe>()->label = "b"; }});
+    engine->load_scene_now("A");
+    sm.load_scene("B");
+    frames(1);
+    EXPECT_THAT(journal(), ElementsAre("b.awake", "b.enable", "b.start"));
+    frames(1);
+    EXPECT_THAT(journal(), ElementsAre("b.awake", "b.enable", "b.start", "b.update", "b.late"));
+}
