@@ -13,14 +13,13 @@
 //    address them as MainMenu.familyMode, LevelSelectionHandler.Level_No, ...
 //    Every new run (Engine) resets them to the initial values given here.
 //
-//    Taking over a registration: the owner classes (MainMenu,
-//    LevelSelectionHandler, Character_Selection) arrive with their screens.
+//    Taking over a registration: the owner classes arrive with their screens
+//    (MainMenu and LevelSelectionHandler have; Character_Selection has not).
 //    Until then a small holder script (ClassFields<Owner>) is registered under
-//    the owner's name. When the real class comes, it keeps using the statics
-//    below, calls saved::MainMenu::describe_statics(t) from its own
-//    describe(), and registers itself under "MainMenu"; register_shell_types()
-//    then finds the name taken and skips its holder (drop the holder line from
-//    shell_types.cpp as well, so nothing depends on the order).
+//    the owner's name. The real class keeps using the statics below, calls
+//    saved::MainMenu::describe_statics(t) from its own describe() and
+//    registers itself under the owner's name; then drop the holder's line
+//    from shell_types.cpp, so nothing depends on the order of registration.
 #include <string>
 #include <string_view>
 

@@ -10,6 +10,7 @@
 
 #include "family/Game_Controller.h"
 #include "family/family_types.h"
+#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/media.h"
@@ -31,6 +32,7 @@ namespace {
 // Every type the family scene uses (the app's list without its demo scripts).
 void register_family_scene_types() {
     register_platform_types();
+    register_menus_types();
     register_shell_types();
     register_services_types();
     register_world_types();

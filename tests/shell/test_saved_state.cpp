@@ -2,6 +2,7 @@
 // what happens when it is damaged, and the class-level fields.
 #include <gmock/gmock.h>
 
+#include "menus/menus_types.h"
 #include "platform/services.h"
 #include "shell/ClassFields.h"
 #include "shell/saved_state.h"
@@ -18,7 +19,11 @@ bool logged(LogLevel level, const std::string& needle) {
     return false;
 }
 
-class SavedState : public test::GameFixture {};
+class SavedState : public test::GameFixture {
+protected:
+    // The menu's class-level fields belong to the menu's own scripts.
+    SavedState() { register_extra = register_menus_types; }
+};
 
 TEST_F(SavedState, FirstRunDefaultsOfEveryKey) {
     launch();

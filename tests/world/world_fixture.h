@@ -10,6 +10,7 @@
 #include <string>
 
 #include "family/family_types.h"
+#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/platform_types.h"
@@ -30,6 +31,7 @@ protected:
         o.assets_dir = assets->path();
         o.register_types = [] {
             register_platform_types();
+            register_menus_types();
             register_shell_types();
             register_services_types();
             register_world_types();
