@@ -128,3 +128,49 @@ TEST(WindowXvfb, BadScriptIsReportedWithItsLine) {
     EXPECT_NE(r.output.find(script.string() + ":2: cannot read \"click here\""), std::string::npos) << r.output;
     dir.remove_all();
 }
+
+TEST(WindowXvfb, ClicksFromTheSplashThroughTheMenuReachTheFamilyScene) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    auto bin = homesteps_binary();
+    ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
+    DataFolder dir = DataFolder::make_temporary();
+    auto script = dir.path() / "script.txt";
+    auto picture = dir.path() / "family.png";
+    // Reference pixels of the buttons as the menu scene lays them out. Play
+    // in the menu and each next or select after it put up an interstitial
+    // behind its loading bar, so the waits after them are long; the level's
+    // play holds the family scene behind a ten-second bar.
+    std::ofstream(script) << "wait 5.8\n"                // the splash
+                             "report GameController\n"   // not yet: the menu has none
+                             "click 640 340\n"           // MainPanel/PlayBtn
+                             "wait 3\n"
+                             "click 260 340\n"           // the family mode
+                             "wait 0.3\n"
+                             "click 1130 650\n"          // the mode panel's next
+                             "wait 3\n"
+                             "click 640 590\n"           // the mother's select
+                             "wait 3\n"
+                             "click 640 600\n"           // the garage's select
+                             "wait 3\n"
+                             "click 1130 650\n"          // the level list's play, level 0 chosen
+                             "wait 11\n"
+                             "report GameController\n"
+                             "shot " << picture.string() << "\n"
+                             "wait 0.1\n"
+                             "quit\n";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string child_asan = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    ProcessResult r = run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
+                          " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
+                          " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") +
+                          " timeout 40 xvfb-run -a -s '-screen 0 1280x720x24' " + shell_quoted(bin) + " play");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("report GameController missing\n"), std::string::npos) << "the menu, before play\n" << r.output;
+    auto at = reported(r.output);
+    EXPECT_EQ(at.size(), 1u) << "the family scene's controller, after the loading bar\n" << r.output;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    if (const char* keep = std::getenv("HS_KEEP_SHOTS"); keep && *keep)
+        std::filesystem::copy_file(picture, std::filesystem::path(keep) / "xvfb_family.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    dir.remove_all();
+}
