@@ -1,6 +1,7 @@
 #include "family/family_types.h"
 
 #include "family/Character_Controller.h"
+#include "family/Conversation_Handler.h"
 #include "family/Game_Controller.h"
 #include "platform/reflect.h"
 
@@ -9,6 +10,7 @@ namespace hs {
 void register_family_types() {
     register_component<Game_Controller>("Game_Controller");
     register_component<Character_Controller>("Character_Controller");
+    register_component<Conversation_Handler>("Conversation_Handler");
 }
 
 }  // namespace hs
