@@ -709,7 +709,12 @@ private:
             lo = glm::min(lo, c);
             hi = glm::max(hi, c);
         }
-        set_color(k_grid);
+        // The grid lies on bare ground only (it is drawn first), so its faint
+        // lines are the ground already blended with them, drawn opaque:
+        // blending a few thousand line pixels a frame is dear in software.
+        // Only where two lines cross is it a shade fainter than blended twice.
+        set_color(with_alpha(glm::mix(k_ground, with_alpha(k_grid, 1), k_grid.a), 1));
+        SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
         for (float x = std::floor(lo.x); x <= hi.x; x += 1) {
             glm::vec2 a = m_view.to_screen({x, lo.y}), b = m_view.to_screen({x, hi.y});
             SDL_RenderDrawLineF(m_r, a.x, a.y, b.x, b.y);
@@ -718,6 +723,7 @@ private:
             glm::vec2 a = m_view.to_screen({lo.x, z}), b = m_view.to_screen({hi.x, z});
             SDL_RenderDrawLineF(m_r, a.x, a.y, b.x, b.y);
         }
+        SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     }
 
     // Where a thing lands on the screen.
