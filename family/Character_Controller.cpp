@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "shell/saved_state.h"
 #include "world/Hand_objects.h"
+#include "world/Items_Handler.h"
 #include "world/TriggerAction.h"
 
 namespace hs {
@@ -417,27 +418,325 @@ void Character_Controller::cooked() {
 }
 
 // ---- story sequences ---------------------------------------------------------
-// Their steps come with the story sequences; the dispatch table already
-// starts them by these names.
+// Each cut-scene takes the view from the player and either gives it back to
+// the mother, hands it to another family member for the rest of the level,
+// or ends the level. A controller gone mid-scene ends the scene at its next step.
 
-Routine Character_Controller::wakeup_Father() { co_return; }
-Routine Character_Controller::wakeup_Jerry() { co_return; }
-Routine Character_Controller::wakeup_Jhon() { co_return; }
-Routine Character_Controller::BoyDin_TrigAct() { co_return; }
-Routine Character_Controller::Ask_Breakfast() { co_return; }
-Routine Character_Controller::ServerdHusband() { co_return; }
-Routine Character_Controller::ServerdBoy() { co_return; }
-Routine Character_Controller::ServerdGirl() { co_return; }
-Routine Character_Controller::BoyInsideCar() { co_return; }
-Routine Character_Controller::GirlInsideCar() { co_return; }
-Routine Character_Controller::MotherCar_Active() { co_return; }
-Routine Character_Controller::Level_Completed() { co_return; }
-Routine Character_Controller::Newpaper_Seller() { co_return; }
-Routine Character_Controller::CallCutScene9() { co_return; }
-Routine Character_Controller::CallCutScene10() { co_return; }
-void Character_Controller::Level_9_EndCutSceneCall() {}
-void Character_Controller::L10_EndCutSceneCall() {}
-void Character_Controller::LevelCompleted_10() {}
+namespace {
+
+// Marker or figure that the scene places in the shown level.
+void place(GameObject& x, const GameObject& marker) { x.copy_placement(marker); }
+
+void figure_plays(GameObject& figure, const std::string& state) { animator_of(figure).play(state); }
+
+void hide_if_shown(std::string_view name) {
+    if (GameObject* o = engine().find(name)) o->set_active(false);
+}
+
+}  // namespace
+
+void Character_Controller::cutscene_on() {
+    Game_Controller* c = controller();
+    if (!c) return;
+    c->PlayerCamera->set_active(false);
+    c->StartCamera->set_active(true);
+    c->PlayerCanvas->set_enabled(false);
+}
+
+void Character_Controller::back_to_play() {
+    Game_Controller* c = controller();
+    if (!c) return;
+    c->StartCamera->set_active(false);
+    c->PlayerCamera->set_active(true);
+    c->PlayerCanvas->set_enabled(true);
+}
+
+void Character_Controller::shot(std::string_view marker) {
+    if (Game_Controller* c = controller()) c->StartCamera->copy_placement(named(marker));
+}
+
+void Character_Controller::hand_over(Ref<GameObject> Game_Controller::*who, Ref<GameObject> Game_Controller::*camera,
+                                     const GameObject& marker) {
+    Game_Controller* c = controller();
+    if (!c) return;
+    GameObject& next = *(c->*who);
+    c->Player->set_active(false);
+    c->Player = &next;
+    c->StartCamera->set_active(false);
+    next.set_active(true);
+    (c->*camera)->set_active(true);
+    c->PlayerCanvas->set_enabled(true);
+    place(next, marker);
+}
+
+void Character_Controller::mother_talks() {
+    shot("CamPos5");
+    if (Game_Controller* c = controller()) figure_plays(*c->Player, "Talking");
+}
+
+Routine Character_Controller::wakeup_Father() {
+    flash();
+    if (!controller()) co_return;
+    cutscene_on();
+    shot("WakeupHusbandPos_Cam");
+    figure_plays(*controller()->Player, "Talking");
+    co_await wait(4);
+    if (!controller()) co_return;
+    flash();
+    GameObject& father = named("DummyFather");
+    place(father, named("FatherWakeup_Pos"));
+    shot("Pos4cam");
+    hide_if_shown("blankit");
+    figure_plays(father, "awake");
+    co_await wait(3);
+    if (!controller()) co_return;
+    flash();
+    father.set_active(false);
+    hand_over(&Game_Controller::playerfather, &Game_Controller::PlayerCameraFather, named("PlayerPosFather"));
+}
+
+Routine Character_Controller::wakeup_Jhon() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    cutscene_on();
+    c->Player->set_rotation(named("MotherPos2").rotation());
+    shot("CamPos4");
+    figure_plays(*c->Player, "Talking");
+    co_await wait(4);
+    if (!controller()) co_return;
+    flash();
+    GameObject& jhon = named("Jhon");
+    place(jhon, named("JhonWakeup_Pos"));
+    shot("CamPos5");
+    hide_if_shown("BoyBlankit");
+    figure_plays(jhon, "awake");
+    co_await wait(3);
+    if (!controller()) co_return;
+    flash();
+    jhon.set_active(false);
+    hand_over(&Game_Controller::playerJhon, &Game_Controller::PlayerCameraJhon, named("PlayerPosJhon"));
+}
+
+Routine Character_Controller::wakeup_Jerry() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    cutscene_on();
+    c->Player->set_rotation(named("MotherPos1").rotation());
+    shot("CamPos6");
+    figure_plays(*c->Player, "Talking");
+    co_await wait(4);
+    if (!controller()) co_return;
+    flash();
+    GameObject& jerry = named("Jerry");
+    place(jerry, named("JerryWakeup_Pos"));
+    shot("CamPos7");
+    named("GirlBlankit").set_active(false);
+    figure_plays(jerry, "awake");
+    co_await wait(3);
+    if (!controller()) co_return;
+    flash();
+    figure_plays(jerry, "Idle");
+    back_to_play();  // the mother stays played
+}
+
+Routine Character_Controller::BoyDin_TrigAct() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    c->PlayerCameraJhon->set_active(false);
+    c->StartCamera->set_active(true);
+    shot("CamPos8");
+    child_of(*c->playerJhon, 0).set_active(false);
+    co_await wait(3);
+    if (!controller()) co_return;
+    flash();
+    named("Jerry").set_active(false);
+    hand_over(&Game_Controller::playerJerry, &Game_Controller::PlayerCameraJerry, named("JerryWakeup_Pos"));
+}
+
+Routine Character_Controller::Ask_Breakfast() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    place(*c->Player, named("BreakfastaskPos"));
+    cutscene_on();
+    mother_talks();
+    co_await wait(3.5);
+    // Each family member answers, then the mother turns to the next one.
+    for (const char* asked : {"CamPos2", "CamPos3", "CamPos4"}) {
+        if (!controller()) co_return;
+        flash();
+        shot(asked);
+        co_await wait(4);
+        if (!controller()) co_return;
+        flash();
+        mother_talks();
+        co_await wait(4);
+    }
+    if (!controller()) co_return;
+    flash();
+    back_to_play();
+    GameObject& way = named("Stove_directTriger");
+    child_of(way, 0).set_active(true);
+    child_of(way, 1).set_active(true);
+}
+
+void Character_Controller::serve(std::string_view marker, std::string_view dish, GameObject& plate,
+                                 const std::string& line) {
+    flash();
+    cutscene_on();
+    shot(marker);
+    unhand(dish);
+    plate.set_active(true);
+    objective(line);
+    carry_off();
+}
+
+Routine Character_Controller::ServerdHusband() {
+    if (!controller()) co_return;
+    serve("CamPos2", "SoupBowl", *S_Item1, "Please serve breakfast to your Husband.");
+    DinPos1->set_active(false);
+    kitchenPos1->set_active(true);
+    Food_Items->set_active(true);
+    co_await wait(4);
+    back_to_play();
+}
+
+Routine Character_Controller::ServerdBoy() {
+    if (!controller()) co_return;
+    serve("CamPos3", "Cookies", *S_Item2, "Please serve breakfast to your Son.");
+    DinPos2->set_active(false);
+    kitchenPos1->set_active(false);
+    KitchenPos2->set_active(true);
+    co_await wait(4);
+    back_to_play();
+}
+
+Routine Character_Controller::ServerdGirl() {
+    if (!controller()) co_return;
+    serve("CamPos4", "Cake", *S_Item3, "Please serve breakfast to your Gaughter.");
+    co_await wait(4);
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    if (c->Cam_Positions.size() < 4) throw std::runtime_error("Cam_Positions has no fourth entry");
+    c->StartCamera->copy_placement(*c->Cam_Positions[3]);
+    co_await wait(1.5);
+    GameObject& box = child_of(named("TextPanel"), 0);
+    box.set_active(true);
+    if (Text* t = box.get_component_in_children<Text>(true)) t->text = "What happended son, let's go to the Doctor.";
+    co_await wait(2);
+    GameObject& sick = named("SickChildObj");
+    child_of(sick, 0).set_active(true);
+    child_of(sick, 1).set_active(true);
+    back_to_play();
+}
+
+Routine Character_Controller::BoyInsideCar() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    c->PlayerCameraJhon->set_active(false);
+    c->StartCamera->set_active(true);
+    shot("CamPos2");
+    c->PlayerCanvas->set_enabled(false);
+    child_of(*c->playerJhon, 0).set_active(false);
+    co_await wait(3);
+    c = controller();
+    if (!c) co_return;
+    flash();
+    const int level = saved::LevelSelectionHandler::Level_No;
+    if (level < 0 || std::size_t(level) >= c->Player_Positions.size())
+        throw std::out_of_range("Player_Positions has no start marker for level " + std::to_string(level));
+    hand_over(&Game_Controller::playerJerry, &Game_Controller::PlayerCameraJerry,
+              *c->Player_Positions[std::size_t(level)]);
+}
+
+Routine Character_Controller::GirlInsideCar() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    flash();
+    c->PlayerCameraJerry->set_active(false);
+    c->StartCamera->set_active(true);
+    shot("CamPos3");
+    c->PlayerCanvas->set_enabled(false);
+    child_of(*c->playerJerry, 0).set_active(false);
+    co_await wait(3);
+    c = controller();
+    if (!c) co_return;
+    flash();
+    c->Player->set_active(false);
+    c->StartCamera->set_active(false);
+    c->PlayerCanvas->set_enabled(false);
+    c->CarCamera->set_active(true);
+    c->CarController->set_active(true);
+    c->Car->set_active(true);
+    c->DummyCar->set_active(false);
+}
+
+Routine Character_Controller::MotherCar_Active() {
+    co_await wait(2.5);
+    if (Game_Controller* c = controller()) {
+        child_of(*c->Player, 0).set_active(true);
+        c->Player->set_active(false);
+    }
+}
+
+Routine Character_Controller::Level_Completed() {
+    saved::GlobalScripts::GameStarted = false;
+    co_await wait(5);
+    if (Game_Controller* c = controller()) c->LevelCompleted();
+}
+
+void Character_Controller::LevelCompleted_10() {
+    saved::GlobalScripts::GameStarted = false;
+    if (Game_Controller* c = controller()) c->LevelCompleted();
+}
+
+// The closing scenes of levels 9 and 10 belong to those levels' own scripts.
+void Character_Controller::Level_9_EndCutSceneCall() {
+    Game_Controller* c = controller();
+    if (c) {
+        flash();
+        child_of(*c->Player, 0).set_active(false);
+        c->PlayerCanvas->set_enabled(false);
+    }
+    Game_Controller::instance->StartCamera->set_active(true);
+    start_routine("CallCutScene9");
+}
+
+void Character_Controller::L10_EndCutSceneCall() {
+    if (Game_Controller* c = controller()) c->PlayerCanvas->set_enabled(false);
+    Game_Controller::instance->StartCamera->set_active(true);
+    start_routine("CallCutScene10");
+}
+
+Routine Character_Controller::CallCutScene9() { co_await wait(0.01); }
+Routine Character_Controller::CallCutScene10() { co_await wait(0.01); }
+
+Routine Character_Controller::Newpaper_Seller() {
+    Game_Controller* c = controller();
+    if (!c) co_return;
+    GameObject& seller = named("NewspaperSeller");
+    if (auto* s = seller.get_component<AudioSource>()) s->set_enabled(true);
+    co_await wait(1);
+    c = controller();
+    if (!c) co_return;
+    c->PlayerCamera->set_active(false);
+    c->PlayerCanvas->set_enabled(false);
+    c->StartCamera->set_active(true);
+    shot("CamNewspaperSellerPos");
+    animator_of(seller).set_enabled(true);
+    co_await wait(2);
+    shot("CamNewspaperPos");
+    co_await wait(1);
+    animator_of(named("Newsobject")).set_enabled(true);
+    co_await wait(2);
+    if (!controller()) co_return;
+    back_to_play();
+    if (auto* items = named("NewsPaper").get_component<Items_Handler>()) items->set_enabled(true);
+}
 
 // ---- reflection --------------------------------------------------------------
 

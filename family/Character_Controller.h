@@ -93,6 +93,14 @@ private:
     void plays(const std::string& state);
     void flash();
     void cut_to(const GameObject& marker);
+    // Shorthands of the story sequences.
+    void cutscene_on();
+    void back_to_play();
+    void shot(std::string_view marker);
+    void mother_talks();
+    void hand_over(Ref<GameObject> Game_Controller::*who, Ref<GameObject> Game_Controller::*camera,
+                   const GameObject& marker);
+    void serve(std::string_view marker, std::string_view dish, GameObject& plate, const std::string& line);
     void drive();
     void carry_on();
     void carry_off();
