@@ -14,12 +14,12 @@ namespace hs {
 
 inline const glm::vec4 k_hurry_red{1, 0, 0, 1};
 
-// "m:ss" parts of the time left: whole minutes, and the remainder of the
-// minute rounded to whole seconds (so 59.6 s left reads "0:60", as it always has).
-inline std::string countdown_minutes(float time) { return std::to_string(static_cast<int>(time) / 60); }
-inline std::string countdown_seconds(float time) {
-    return std::to_string(std::lround(std::fmod(time, 60.0f)));
-}
+// "m:ss" parts of the time left, rounded to whole seconds first so that a
+// rounded-up minute carries over: 119.6 s reads "2:00", never "1:60";
+// 65.4 s reads "1:05" and 9.6 s "0:10". Time past zero reads "0:00".
+inline long countdown_whole_seconds(float time) { return time > 0 ? std::lround(time) : 0; }
+inline std::string countdown_minutes(float time) { return std::to_string(countdown_whole_seconds(time) / 60); }
+inline std::string countdown_seconds(float time) { return std::to_string(countdown_whole_seconds(time) % 60); }
 
 // One frame of a running countdown C (Timer or Timer1); the caller has
 // checked that it runs.

@@ -51,7 +51,9 @@ TEST_F(CountdownTest, FirstTextIsComputedBeforeTheFrameIsTaken) {
     struct Case {
         float time;
         const char* shown;
-    } cases[] = {{65.4f, "1:05"}, {9.6f, "0:10"}, {600.0f, "10:00"}, {125.2f, "2:05"}};
+    } cases[] = {{65.4f, "1:05"}, {9.6f, "0:10"}, {600.0f, "10:00"}, {125.2f, "2:05"},
+                 // a rounded-up minute carries over
+                 {119.6f, "2:00"}, {59.6f, "1:00"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.time);
         launch_timer(c.time);
