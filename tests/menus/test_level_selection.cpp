@@ -17,37 +17,23 @@
 #include "services/services_types.h"
 #include "shell/saved_state.h"
 #include "shell/shell_types.h"
+#include "tests/common/game_host_test.h"
 
 namespace hs::test {
 namespace {
 
-class MenuGame : public ::testing::Test {
+class MenuGame : public GameHostTest {
 protected:
-    void SetUp() override {
-        data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets->write_text("scenes/build.json", "[]");
-        GameOptions o;
-        o.data_dir = data->path();
-        o.assets_dir = assets->path();
-        o.register_types = [] {
-            register_platform_types();
-            register_menus_types();
-            register_shell_types();
-            register_services_types();
-        };
-        o.before_first_scene = [this] {
-            auto& scenes = host->engine().scenes();
-            scenes.register_scene({"Menu", {}, [this](Scene& s) { build(s); }});
-            for (const char* level_scene : {"GamePlay", "Football_Mode", "GamePlay 1"})
-                scenes.register_scene({level_scene, {}, [](Scene& s) { s.create_object("LevelRoot"); }});
-        };
-        host = std::make_unique<GameHost>(o);
+    void register_types() override {
+        register_platform_types();
+        register_menus_types();
+        register_shell_types();
+        register_services_types();
     }
-    void TearDown() override {
-        host.reset();
-        data->remove_all();
-        assets->remove_all();
+    void register_scenes(SceneManager& scenes) override {
+        scenes.register_scene({"Menu", {}, [this](Scene& s) { build(s); }});
+        for (const char* level_scene : {"GamePlay", "Football_Mode", "GamePlay 1"})
+            scenes.register_scene({level_scene, {}, [](Scene& s) { s.create_object("LevelRoot"); }});
     }
     // before: preference values and class-level fields, set right after the
     // launch has reset them and before the scene is built.
@@ -58,14 +44,9 @@ protected:
         };
         host->launch_into("Menu");
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->tick(1.0 / 60);
-    }
     std::string scene_name() { return host->engine().scenes().active_scene()->name(); }
 
     std::function<void(Scene&)> build;
-    std::unique_ptr<DataFolder> data, assets;
-    std::unique_ptr<GameHost> host;
 };
 
 // ---- the family and football list ----------------------------------------------------

@@ -20,46 +20,30 @@
 #include "services/services_types.h"
 #include "shell/saved_state.h"
 #include "shell/shell_types.h"
+#include "tests/common/game_host_test.h"
 
 namespace hs::test {
 namespace {
 
-class Selection : public ::testing::Test {
+class Selection : public GameHostTest {
 protected:
-    void SetUp() override {
-        data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets->write_text("scenes/build.json", "[]");
-        GameOptions o;
-        o.data_dir = data->path();
-        o.assets_dir = assets->path();
-        o.register_types = [] {
-            register_platform_types();
-            register_menus_types();
-            register_shell_types();
-            register_services_types();
-        };
-        o.before_first_scene = [this] {
-            host->engine().scenes().register_scene({"Menu", {}, [this](Scene& s) {
-                                                        if (before) before();
-                                                        build(s);
-                                                    }});
-        };
-        host = std::make_unique<GameHost>(o);
+    void register_types() override {
+        register_platform_types();
+        register_menus_types();
+        register_shell_types();
+        register_services_types();
     }
-    void TearDown() override {
-        host.reset();
-        data->remove_all();
-        assets->remove_all();
+    void register_scenes(SceneManager& scenes) override {
+        scenes.register_scene({"Menu", {}, [this](Scene& s) {
+                                   if (before) before();
+                                   build(s);
+                               }});
     }
     // before: preference values, set right after the launch and before the scene.
     void launch(std::function<void()> prefs_before, std::function<void(Scene&)> scene) {
         before = std::move(prefs_before);
         build = std::move(scene);
         host->launch_into("Menu");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->tick(1.0 / 60);
     }
     // What a later launch would read: the store's file as last flushed.
     int flushed_int(const std::string& key) {
@@ -69,8 +53,6 @@ protected:
 
     std::function<void()> before;
     std::function<void(Scene&)> build;
-    std::unique_ptr<DataFolder> data, assets;
-    std::unique_ptr<GameHost> host;
 };
 
 GameObject* hidden(Scene& s, const char* name, GameObject* parent = nullptr) {

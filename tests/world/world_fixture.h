@@ -11,44 +11,32 @@
 
 #include "family/family_types.h"
 #include "menus/menus_types.h"
-#include "platform/data_folder.h"
-#include "platform/game_host.h"
 #include "platform/platform_types.h"
 #include "services/services_types.h"
 #include "shell/shell_types.h"
+#include "tests/common/game_host_test.h"
 #include "world/world_types.h"
 
 namespace hs::test {
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public GameHostTest {
 protected:
     void SetUp() override {
-        data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        assets->write_text("scenes/build.json", "[]");
-        GameOptions o;
-        o.data_dir = data->path();
-        o.assets_dir = assets->path();
-        o.register_types = [] {
-            register_platform_types();
-            register_menus_types();
-            register_shell_types();
-            register_services_types();
-            register_world_types();
-            register_family_types();
-        };
-        o.before_first_scene = [this] {
-            host->engine().scenes().register_scene({"Test", {}, [this](Scene& s) {
-                                                        if (build) build(s);
-                                                    }});
-        };
-        host = std::make_unique<GameHost>(o);
+        GameHostTest::SetUp();
         debug_log().clear();
     }
-    void TearDown() override {
-        host.reset();
-        data->remove_all();
-        assets->remove_all();
+    void register_types() override {
+        register_platform_types();
+        register_menus_types();
+        register_shell_types();
+        register_services_types();
+        register_world_types();
+        register_family_types();
+    }
+    void register_scenes(SceneManager& scenes) override {
+        scenes.register_scene({"Test", {}, [this](Scene& s) {
+                                   if (build) build(s);
+                               }});
     }
 
     // Launches straight into a scene made by fn; nothing has run a frame yet.
@@ -56,11 +44,6 @@ protected:
         build = std::move(fn);
         host->launch_into("Test");
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->tick(1.0 / 60);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    Engine& engine() { return host->engine(); }
     // The debug log's error lines, joined, for a readable failure.
     static std::string errors() {
         std::string out;
@@ -70,8 +53,6 @@ protected:
     }
 
     std::function<void(Scene&)> build;
-    std::unique_ptr<DataFolder> data, assets;
-    std::unique_ptr<GameHost> host;
 };
 
 }  // namespace hs::test
