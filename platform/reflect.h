@@ -358,6 +358,8 @@ public:
     virtual void defer_reference(std::function<void(LoadContext&)> fixup) = 0;
     virtual GameObject* resolve_path(std::string_view path) = 0;
     void run_fixups();
+    // Scenes made of several files: later messages name this file.
+    void set_file(std::string file) { m_file = std::move(file); }
 
 protected:
     std::vector<std::function<void(LoadContext&)>> m_fixups;

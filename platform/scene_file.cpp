@@ -1,5 +1,6 @@
 #include "platform/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,16 @@ namespace {
 class SceneLoadContext final : public LoadContext {
 public:
     SceneLoadContext(std::string file, Scene& scene) : LoadContext(std::move(file)), m_scene(scene) {}
-    void defer_reference(std::function<void(LoadContext&)> fixup) override { m_fixups.push_back(std::move(fixup)); }
+    // A reference is resolved once every file of the scene is loaded; its
+    // message still names the file it was written in.
+    void defer_reference(std::function<void(LoadContext&)> fixup) override {
+        m_fixups.push_back([fixup = std::move(fixup), file = file()](LoadContext& ctx) {
+            std::string current = ctx.file();
+            ctx.set_file(file);
+            fixup(ctx);
+            ctx.set_file(current);
+        });
+    }
     GameObject* resolve_path(std::string_view path) override {
         auto slash = path.find('/');
         std::string_view first = path.substr(0, slash);
@@ -43,7 +53,11 @@ struct Loader {
     Scene& scene;
     const json* templates = nullptr;
     std::size_t objects = 0;
-    std::vector<std::pair<Component*, std::string>> loaded;  // for required checks
+    struct Loaded {
+        Component* component;
+        std::string where, file;
+    };
+    std::vector<Loaded> loaded;  // for required checks
 
     // The object with its template merged in, built in `merged`. An object
     // without a template is used as written: copying it would copy its whole
@@ -178,7 +192,7 @@ struct Loader {
             return;
         }
         Component* comp = o.add_component(*t);
-        loaded.emplace_back(comp, ctx.where());
+        loaded.push_back({comp, ctx.where(), ctx.file()});
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
@@ -200,10 +214,11 @@ struct Loader {
     }
 
     void check_required() {
-        for (auto& [comp, where] : loaded) {
+        for (auto& [comp, where, file] : loaded) {
             for (auto& f : comp->type().fields) {
                 if (!f.required) continue;
                 if (f.codec->empty(f.locate(comp))) {
+                    ctx.set_file(file);
                     ctx.push(where + ": " + comp->type_name() + "." + f.name);
                     ctx.error("required field is empty");
                     ctx.pop();
@@ -228,37 +243,105 @@ std::string parse_position(std::string_view text, std::size_t byte) {
 
 }  // namespace
 
-SceneFileReport load_scene_text(std::string_view text, const std::string& file_label, Scene& scene) {
-    SceneFileReport report;
-    SceneLoadContext ctx(file_label, scene);
-    json doc;
+namespace {
+
+bool parse_document(std::string_view text, const std::string& label, json& doc, std::vector<std::string>& errors) {
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         auto colon = what.find("syntax error");
-        report.errors.push_back(file_label + ": " + parse_position(text, e.byte ? e.byte - 1 : 0) + ": " +
-                                (colon != std::string::npos ? what.substr(colon) : what));
-        return report;
+        errors.push_back(label + ": " + parse_position(text, e.byte ? e.byte - 1 : 0) + ": " +
+                         (colon != std::string::npos ? what.substr(colon) : what));
+        return false;
     }
     if (!doc.is_object()) {
-        report.errors.push_back(file_label + ": a scene file must be a JSON object with \"objects\"");
-        return report;
+        errors.push_back(label + ": a scene file must be a JSON object with \"objects\"");
+        return false;
     }
+    return true;
+}
+
+// One file of a scene: its own objects, then the files it includes, in
+// order. An included file is a part of the same scene: its objects are
+// roots beside the including file's, it sees the including file's
+// templates (its own shadow them), and references reach across files.
+void load_document(const json& doc, const std::filesystem::path& file, SceneLoadContext& ctx, Loader& loader,
+                   const json& inherited_templates, std::vector<std::filesystem::path>& open_files) {
+    ctx.set_file(file.string());
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects" && it.key() != "templates" && it.key() != "name")
+        if (it.key() != "objects" && it.key() != "templates" && it.key() != "name" && it.key() != "include")
             ctx.error("unknown scene member \"" + it.key() + "\"");
-    Loader loader{ctx, scene, nullptr, 0, {}};
+    json templates = inherited_templates;
     if (doc.contains("templates")) {
-        if (doc["templates"].is_object()) loader.templates = &doc["templates"];
-        else ctx.error("\"templates\" must be an object of named templates");
+        if (doc["templates"].is_object())
+            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) templates[it.key()] = it.value();
+        else
+            ctx.error("\"templates\" must be an object of named templates");
     }
+    loader.templates = &templates;
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.error("a scene file needs an \"objects\" list");
     } else {
         std::size_t i = 0;
         for (auto& o : doc["objects"]) loader.load_object(o, nullptr, "", i++);
     }
+    if (!doc.contains("include")) return;
+    if (!doc["include"].is_array()) {
+        ctx.error("\"include\" must be a list of file names");
+        return;
+    }
+    for (auto& inc : doc["include"]) {
+        ctx.set_file(file.string());
+        if (!inc.is_string()) {
+            ctx.error("\"include\" must be a list of file names, got " + json_type_name(inc));
+            continue;
+        }
+        std::filesystem::path rel(inc.get<std::string>());
+        bool climbs = false;
+        for (auto& part : rel) climbs = climbs || part == "..";
+        if (rel.empty() || rel.is_absolute() || climbs) {
+            ctx.error("include \"" + rel.string() + "\" must name a file beside this one or below it");
+            continue;
+        }
+        std::filesystem::path part = file.parent_path() / rel;
+        if (std::find(open_files.begin(), open_files.end(), part) != open_files.end()) {
+            ctx.error("include \"" + rel.string() + "\" includes itself");
+            continue;
+        }
+        std::ifstream in(part, std::ios::binary);
+        if (!in) {
+            ctx.error("include \"" + rel.string() + "\" cannot be read");
+            continue;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        json part_doc;
+        std::vector<std::string> parse_errors;
+        if (!parse_document(text, part.string(), part_doc, parse_errors)) {
+            ctx.set_file(part.string());
+            for (auto& e : parse_errors) ctx.error(e.substr(part.string().size() + 2));
+            continue;
+        }
+        open_files.push_back(part);
+        load_document(part_doc, part, ctx, loader, templates, open_files);
+        open_files.pop_back();
+        loader.templates = &templates;
+    }
+    ctx.set_file(file.string());
+}
+
+}  // namespace
+
+SceneFileReport load_scene_text(std::string_view text, const std::string& file_label, Scene& scene) {
+    SceneFileReport report;
+    json doc;
+    if (!parse_document(text, file_label, doc, report.errors)) return report;
+    SceneLoadContext ctx(file_label, scene);
+    Loader loader{ctx, scene, nullptr, 0, {}};
+    std::vector<std::filesystem::path> open_files{std::filesystem::path(file_label)};
+    load_document(doc, std::filesystem::path(file_label), ctx, loader, json::object(), open_files);
     ctx.run_fixups();
     loader.check_required();
     report.errors = ctx.errors();

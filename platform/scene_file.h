@@ -17,6 +17,13 @@
 // References are object paths from a root ("Canvas/PausePanel"). An instance
 // of a template overrides its members; its components merge with the
 // template's by type; its children follow the template's.
+//
+// A scene may be split over several files: "include": ["GamePlay/Level03.json"]
+// loads each named file (a path relative to the including file, never
+// above it) after the including file's own objects. A part file has the same
+// form; its objects are further roots of the same scene, it sees the
+// including file's templates, and references reach across all the files.
+// Messages name the file they come from.
 #include <filesystem>
 #include <string>
 #include <string_view>

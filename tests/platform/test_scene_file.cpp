@@ -1,6 +1,10 @@
 // Scene files: templates, references, and every kind of problem reported
 // with the file, the object path and the field, without a crash.
 #include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine_fixture.h"
 #include "platform/platform_types.h"
@@ -148,4 +152,42 @@ TEST(RecordCodec, WritesMembersInDeclarationOrder) {
     EXPECT_EQ(codec_of<Price>().write_json(&p).dump(), R"({"zebra":1,"apple":"a"})");
     std::vector<Price> list(2);
     EXPECT_EQ(codec_of<std::vector<Price>>().write_json(&list).dump(), R"([{"zebra":1,"apple":"a"},{"zebra":1,"apple":"a"}])");
+}
+
+// A scene split over files: parts see the main file's templates, references
+// cross files both ways, and every message names the file it comes from.
+TEST_F(SceneFileTest, IncludedFilesArePartsOfOneScene) {
+    auto dir = std::filesystem::temp_directory_path() / ("hs_include_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Parts");
+    auto write = [&](const std::filesystem::path& p, const std::string& text) { std::ofstream(dir / p) << text; };
+    write("Main.json", R"({ "templates": { "Coin": { "tag": "Coin" } },
+        "objects": [ { "name": "Ctrl", "components": [ { "type": "Holder", "panel": "Level1/Door",
+                                                         "levels": ["Level0", "Level1"] } ] } ],
+        "include": ["Parts/Level0.json", "Parts/Level1.json"] })");
+    write("Parts/Level0.json", R"({ "objects": [ { "name": "Level0", "children": [ { "template": "Coin", "name": "C" } ] } ] })");
+    write("Parts/Level1.json", R"({ "templates": { "Door": { "tag": "Door" } },
+        "objects": [ { "name": "Level1", "children": [ { "template": "Door", "name": "Door" } ] },
+                     { "name": "Back", "components": [ { "type": "Holder", "panel": "Ctrl" } ] } ] })");
+    Scene scene("Main");
+    auto r = load_scene_file(dir / "Main.json", scene);
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    EXPECT_EQ(r.objects, 6u);
+    auto* h = scene.find("Ctrl", true)->get_component<Holder>();
+    EXPECT_EQ(h->panel->tag(), "Door");
+    ASSERT_EQ(h->levels.size(), 2u);
+    EXPECT_EQ(scene.find("Level0/C", true)->tag(), "Coin");
+    EXPECT_EQ(scene.find("Back", true)->get_component<Holder>()->panel->name(), "Ctrl");
+
+    write("Bad.json", R"({ "objects": [], "include": ["Parts/Broken.json", "Parts/Missing.json", "../Main.json", "Bad.json", 3] })");
+    write("Parts/Broken.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "Holder", "panel": "Nowhere" } ] } ] })");
+    Scene bad("Bad");
+    r = load_scene_file(dir / "Bad.json", bad);
+    std::string main = (dir / "Bad.json").string(), part = (dir / "Parts/Broken.json").string();
+    EXPECT_THAT(r.errors, ElementsAre(main + ": include \"Parts/Missing.json\" cannot be read",
+                                      main + ": include \"../Main.json\" must name a file beside this one or below it",
+                                      main + ": include \"Bad.json\" includes itself",
+                                      main + ": \"include\" must be a list of file names, got the whole number 3",
+                                      part + ": X: Holder.panel: reference \"Nowhere\" does not resolve to an object",
+                                      part + ": X: Holder.panel: required field is empty"));
+    std::filesystem::remove_all(dir);
 }
