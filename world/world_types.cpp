@@ -1,6 +1,13 @@
 #include "world/world_types.h"
 
 #include "platform/reflect.h"
+#include "world/AnimalAI.h"
+#include "world/Child_Anim.h"
+#include "world/Civilain_Handler.h"
+#include "world/CutsceneCar.h"
+#include "world/CutsceneMother.h"
+#include "world/DummyCharactor.h"
+#include "world/NPCFollow.h"
 #include "world/DestoryObject.h"
 #include "world/Direction_Arroq.h"
 #include "world/DisableObject.h"
@@ -37,6 +44,13 @@ void register_world_types() {
     register_component<Table_Obj>("Table_Obj");
     register_component<Timer>("Timer");
     register_component<Timer1>("Timer1");
+    register_component<NPCFollow>("NPCFollow");
+    register_component<Civilain_Handler>("Civilain_Handler");
+    register_component<Child_Anim>("Child_Anim");
+    register_component<AnimalAI>("AnimalAI");
+    register_component<DummyCharactor>("DummyCharactor");
+    register_component<CutsceneCar>("CutsceneCar");
+    register_component<CutsceneMother>("CutsceneMother");
 }
 
 }  // namespace hs
