@@ -32,6 +32,14 @@ void Collider::on_disable() {
     if (auto* p = physics_or_null()) p->collider_disabled(*this);
 }
 
+void Collider::refresh() {
+    if (!is_active_and_enabled()) return;  // read when it joins the world
+    if (auto* p = physics_or_null()) {
+        p->collider_disabled(*this);
+        p->collider_enabled(*this);
+    }
+}
+
 std::optional<glm::vec3> Collider::inside_point() const {
     auto* p = physics_or_null();
     if (!p) return std::nullopt;
@@ -45,7 +53,12 @@ std::optional<glm::vec3> Collider::inside_point() const {
 }
 
 void Collider::describe(ComponentType<Collider>& t) {
-    t.field("is_trigger", &Collider::is_trigger).field("center", &Collider::center).field("friction", &Collider::friction);
+    t.field("is_trigger", &Collider::is_trigger)
+        .after_set(&Collider::refresh)
+        .field("center", &Collider::center)
+        .after_set(&Collider::refresh)
+        .field("friction", &Collider::friction)
+        .after_set(&Collider::refresh);
 }
 
 ShapeDef BoxCollider::shape_def(const glm::vec3& scale) const {
@@ -57,7 +70,9 @@ ShapeDef BoxCollider::shape_def(const glm::vec3& scale) const {
     return d;
 }
 
-void BoxCollider::describe(ComponentType<BoxCollider>& t) { t.inherit<Collider>().field("size", &BoxCollider::size); }
+void BoxCollider::describe(ComponentType<BoxCollider>& t) {
+    t.inherit<Collider>().field("size", &BoxCollider::size).after_set(&Collider::refresh);
+}
 
 ShapeDef CircleCollider::shape_def(const glm::vec3& scale) const {
     ShapeDef d;
@@ -69,7 +84,7 @@ ShapeDef CircleCollider::shape_def(const glm::vec3& scale) const {
 }
 
 void CircleCollider::describe(ComponentType<CircleCollider>& t) {
-    t.inherit<Collider>().field("radius", &CircleCollider::radius);
+    t.inherit<Collider>().field("radius", &CircleCollider::radius).after_set(&Collider::refresh);
 }
 
 void Rigidbody::set_kinematic(bool kinematic) {

@@ -33,6 +33,11 @@ public:
     float friction = 0.3f;
     void on_enable() override;
     void on_disable() override;
+    // Puts changed shape fields (centre, size, radius, trigger, friction)
+    // into the world: a car fitted to another model. A set by name does it
+    // itself. The shape is rebuilt, so trigger zones it was in see an exit
+    // and a new enter.
+    void refresh();
     // A point well inside this collider, in world space (the ground plane at
     // the object's height).
     std::optional<glm::vec3> inside_point() const;

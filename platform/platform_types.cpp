@@ -4,6 +4,7 @@
 #include "platform/kits/character.h"
 #include "platform/kits/follow_camera.h"
 #include "platform/kits/touch_stick.h"
+#include "platform/kits/vehicle.h"
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -34,6 +35,8 @@ void register_platform_types() {
     register_component<CharacterMotor>("CharacterMotor");
     register_component<FollowCamera>("FollowCamera");
     register_component<TouchStick>("TouchStick");
+    register_component<WheelCollider>("WheelCollider");
+    register_component<VehicleController>("VehicleController");
     register_component<Visual>("Visual");
 }
 
