@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/script_lookup.h"
 
 namespace hs {
 
@@ -83,7 +84,8 @@ void Binding::describe(RecordType<Binding>& t) {
         .field("script", &Binding::script)
         .field("operation", &Binding::operation)
         .field("argument", &Binding::argument)
-        .field("pass_value", &Binding::pass_value);
+        .field("pass_value", &Binding::pass_value)
+        .field("reach", &Binding::reach);
 }
 
 void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value) {
@@ -91,15 +93,24 @@ void fire_bindings(const std::vector<Binding>& bindings, const Component& source
     // Copy: a handler may reload data that owns the list.
     std::vector<Binding> copy = bindings;
     for (const Binding& b : copy) {
-        GameObject* target = b.target.get();
-        if (!target) {
-            e.report(&source, b.operation, "binding target is missing");
-            continue;
-        }
-        Component* script = find_script(*target, b.script);
-        if (!script) {
-            e.report(&source, b.operation, "binding target " + target->path() + " has no script " + b.script);
-            continue;
+        Component* script = nullptr;
+        if (b.reach == BindingReach::LiveScript) {
+            script = live_script(b.script, Presence::Shown);
+            if (!script) {
+                e.report(&source, b.operation, "no shown " + b.script + " for the binding");
+                continue;
+            }
+        } else {
+            GameObject* target = b.target.get();
+            if (!target) {
+                e.report(&source, b.operation, "binding target is missing");
+                continue;
+            }
+            script = find_script(*target, b.script);
+            if (!script) {
+                e.report(&source, b.operation, "binding target " + target->path() + " has no script " + b.script);
+                continue;
+            }
         }
         const OpArg* arg = b.pass_value ? value : (b.argument.kind == OpArg::Kind::None ? nullptr : &b.argument);
         e.call_operation(*script, b.operation, arg);

@@ -1,7 +1,7 @@
 #pragma once
 // Screen widgets. Each is a component; controls fire bindings, which are
-// data: a target object, a script type on it, an operation and an optional
-// argument.
+// data: a target object (or the live instance of a script type), a script
+// type on it, an operation and an optional argument.
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -12,16 +12,34 @@
 
 namespace hs {
 
+// Where a binding finds the script it calls.
+enum class BindingReach {
+    // The script `script` on the object `target`.
+    Object,
+    // The live instance of `script` when the control fires (live_script in
+    // platform/script_lookup.h, shown ones only): its shared instance if
+    // shown, else the first shown one. For controls that serve whichever
+    // copy is playing, such as the dialogue bar's "next" over the per-level
+    // conversations. `target` stays empty. In a scene file:
+    //   {"reach": "live_script", "script": "Conversation_Handler", "operation": "next_dialog"}
+    LiveScript,
+};
+template <> struct EnumNames<BindingReach> {
+    static constexpr std::array names{"object", "live_script"};
+};
+
 struct Binding {
     Ref<GameObject> target;
     std::string script;     // a script type (or a data script's own name) on target
     std::string operation;  // its operation or routine
     OpArg argument;         // none, a number, bool, text, or {"object": "path"}
     bool pass_value = false;  // pass the control's value (sliders, scrollbars, toggles)
+    BindingReach reach = BindingReach::Object;
     static void describe(RecordType<Binding>& t);
 };
 
-// Calls every binding in order inside the engine's catch.
+// Calls every binding in order inside the engine's catch. A live-script
+// binding whose script has no shown instance is reported and skipped.
 void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value = nullptr);
 
 enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Stretch };
