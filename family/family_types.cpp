@@ -1,5 +1,6 @@
 #include "family/family_types.h"
 
+#include "family/Car_Controller.h"
 #include "family/Character_Controller.h"
 #include "family/Conversation_Handler.h"
 #include "family/Game_Controller.h"
@@ -11,6 +12,7 @@ void register_family_types() {
     register_component<Game_Controller>("Game_Controller");
     register_component<Character_Controller>("Character_Controller");
     register_component<Conversation_Handler>("Conversation_Handler");
+    register_component<Car_Controller>("Car_Controller");
 }
 
 }  // namespace hs

@@ -24,6 +24,7 @@
 #include "world/Timer1.h"
 #include "world/TriggerAction.h"
 #include "world/Uniformchange.h"
+#include "world/Walk_Handler.h"
 
 namespace hs {
 
@@ -44,6 +45,7 @@ void register_world_types() {
     register_component<Table_Obj>("Table_Obj");
     register_component<Timer>("Timer");
     register_component<Timer1>("Timer1");
+    register_component<Walk_Handler>("Walk_Handler");
     register_component<NPCFollow>("NPCFollow");
     register_component<Civilain_Handler>("Civilain_Handler");
     register_component<Child_Anim>("Child_Anim");

@@ -120,7 +120,10 @@ std::vector<VehicleController::Wheel> VehicleController::wheels() const {
 
 void VehicleController::fixed_update() {
     Rigidbody* body = driven_body();
-    if (!body) return;  // kinematic or hidden: the car is frozen
+    if (!body) {  // kinematic or hidden: the car is frozen
+        speed = 0;
+        return;
+    }
     GameObject& me = game_object();
     const float dt = static_cast<float>(time_state().fixed_delta_time);
     if (dt <= 0) return;
@@ -212,6 +215,8 @@ void VehicleController::fixed_update() {
         v = glm::vec2(0.0f);
         spin = 0;
     }
+    speed = glm::dot(v, fwd);
+    steering = m_steer_angle;
     body->set_velocity({v.x, 0, v.y});
     body->set_angular_velocity({0, spin, 0});
 
@@ -229,6 +234,8 @@ void VehicleController::on_disable() {
     release_all();
     m_steer = 0;
     m_steer_angle = 0;
+    speed = 0;
+    steering = 0;
 }
 
 void VehicleController::describe(ComponentType<VehicleController>& t) {
@@ -247,6 +254,8 @@ void VehicleController::describe(ComponentType<VehicleController>& t) {
         .field("wheelbase", &V::wheelbase)
         .field("track", &V::track)
         .field("keyboard_enabled", &V::keyboard_enabled)
+        .field("speed", &V::speed)
+        .field("steering", &V::steering)
         .operation("press_gas", [](V& c) { c.set_control(DriveControl::Gas, ControlState::Pressed); })
         .operation("release_gas", [](V& c) { c.set_control(DriveControl::Gas, ControlState::Released); })
         .operation("press_brake", [](V& c) { c.set_control(DriveControl::Brake, ControlState::Pressed); })

@@ -82,6 +82,10 @@ public:
     float wheelbase = 2.6f;             // metres, for the default wheels
     float track = 1.5f;                 // metres, for the default wheels
     bool keyboard_enabled = true;       // read the move axes
+    // Written each step for scenarios and the HUD: m/s along the heading
+    // (negative backing up) and the steer angle in degrees (positive right).
+    float speed = 0;
+    float steering = 0;
 
     // The on-screen panel.
     void set_control(DriveControl control, ControlState state);

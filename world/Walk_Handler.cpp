@@ -1,0 +1,72 @@
+#include "world/Walk_Handler.h"
+
+#include <glm/glm.hpp>
+
+#include "platform/log.h"
+#include "platform/media.h"
+#include "platform/reflect.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+bool Walk_Handler::IsMove = false;
+
+namespace {
+
+void show(GameObject* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+
+// The level controller lives in a later folder: its class-level flag is set
+// by name.
+void set_car_active() {
+    const TypeInfo* t = TypeRegistry::get().find("Game_Controller");
+    const FieldInfo* f = t ? t->find_static_field("isCarActive") : nullptr;
+    if (!f || !f->codec->set(f->static_address, Scalar(true)))
+        debug_log().warning("Walk_Handler: Game_Controller.isCarActive could not be set");
+}
+
+}  // namespace
+
+void Walk_Handler::start() { IsMove = false; }
+
+void Walk_Handler::update() {
+    if (!IsMove) return;
+    GameObject* goal = target.get();
+    if (!goal) return;
+    GameObject& me = game_object();
+    const glm::vec3 from = me.position();
+    const glm::vec3 to = goal->position();
+    // Face the car on the level, not tilted towards its centre.
+    if (glm::vec3 flat{to.x, from.y, to.z}; flat != from) me.look_at(flat);
+    if (auto* anim = me.get_component<Animator>()) anim->set_bool("Walk", true);
+    const glm::vec3 gap = to - from;
+    const float distance = glm::length(gap);
+    me.set_position(distance <= Speed || distance == 0 ? to : from + gap * (Speed / distance));
+}
+
+void Walk_Handler::on_trigger_enter(GameObject& other) {
+    if (other.name() != "DummyCar" || !IsMove) return;
+    IsMove = false;
+    GameObject* car = script_object("Game_Controller", "Car");
+    GameObject* dummy = script_object("Game_Controller", "DummyCar");
+    if (car && dummy) car->copy_placement(*dummy);
+    show(car, true);
+    show(dummy, false);
+    show_script_object("Game_Controller", "CarController", true);
+    set_car_active();
+    show_script_object("Game_Controller", "CarCamera", true);
+    show_script_object("Game_Controller", "StartCamera", false);
+    for (auto& o : Obj_Active) show(o.get(), true);
+    for (auto& o : ObjectDiactive) show(o.get(), false);
+}
+
+void Walk_Handler::describe(ComponentType<Walk_Handler>& t) {
+    t.static_field("IsMove", &Walk_Handler::IsMove)
+        .field("target", &Walk_Handler::target)
+        .field("Speed", &Walk_Handler::Speed)
+        .field("Obj_Active", &Walk_Handler::Obj_Active)
+        .field("ObjectDiactive", &Walk_Handler::ObjectDiactive);
+}
+
+}  // namespace hs
