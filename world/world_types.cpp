@@ -17,6 +17,7 @@
 #include "world/Hand_objects.h"
 #include "world/ItemTrigger.h"
 #include "world/Items_Handler.h"
+#include "world/LevelScript.h"
 #include "world/Objects_Handler.h"
 #include "world/SchoolBagPick.h"
 #include "world/Table_Obj.h"
@@ -45,6 +46,7 @@ void register_world_types() {
     register_component<Table_Obj>("Table_Obj");
     register_component<Timer>("Timer");
     register_component<Timer1>("Timer1");
+    register_level_scripts();
     register_component<Walk_Handler>("Walk_Handler");
     register_component<NPCFollow>("NPCFollow");
     register_component<Civilain_Handler>("Civilain_Handler");

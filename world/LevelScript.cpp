@@ -1,0 +1,275 @@
+#include "world/LevelScript.h"
+
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/script_lookup.h"
+#include "services/AdsManager.h"
+#include "services/script_calls.h"
+#include "world/Hand_objects.h"
+#include "world/Timer.h"
+#include "world/script_fields.h"
+
+namespace hs {
+
+namespace {
+
+// The carrying pose ("CookingLayer") is this layer of the player's controller.
+constexpr int k_cooking_layer = 6;
+
+Canvas& layer_of(GameObject& o) {
+    Canvas* c = o.get_component<Canvas>();
+    if (!c) throw std::runtime_error("object " + o.path() + " has no screen layer (Canvas)");
+    return *c;
+}
+
+GameObject& hand_slot(const std::string& name) {
+    Hand_objects* hands = Hand_objects::ins.get();
+    if (!hands) throw std::runtime_error("no Hand_objects in the scene for hand slot " + name);
+    Ref<GameObject>* s = hands->slot(name);
+    if (!s) throw std::runtime_error("Hand_objects has no slot " + name);
+    if (!*s) throw std::runtime_error("hand slot Hand_objects." + name + " is not set");
+    return **s;
+}
+
+Component& level_controller() {
+    Component* gc = live_script("Game_Controller");
+    if (!gc) throw std::runtime_error("no Game_Controller in the scene");
+    return *gc;
+}
+
+// Game_Controller.Levels[level_no], read through the reflection: the level
+// controller lives in a later folder.
+GameObject& current_level_root() {
+    Component& gc = level_controller();
+    const FieldInfo* levels = gc.type().find_field("Levels");
+    const FieldInfo* number = gc.type().find_field("level_no");
+    if (!levels || !number || levels->codec->kind() != ValueKind::List)
+        throw std::runtime_error("Game_Controller has no Levels list or level_no");
+    Scalar n = number->codec->get(number->locate(&gc));
+    const long long* i = std::get_if<long long>(&n);
+    void* list = levels->locate(&gc);
+    const std::size_t count = levels->codec->size(list);
+    if (!i || *i < 0 || std::size_t(*i) >= count)
+        throw std::runtime_error("Game_Controller.level_no " + scalar_text(n) + " is outside Levels (" +
+                                 std::to_string(count) + " entries)");
+    GameObject* root = levels->codec->element()->object(levels->codec->at(list, std::size_t(*i)));
+    if (!root) throw std::runtime_error("Game_Controller.Levels[" + std::to_string(*i) + "] is not set");
+    return *root;
+}
+
+void day_buttons(bool shown) {
+    OpArg arg = OpArg::of_bool(shown);
+    call_script("ZombieManager", "EnableButtons", Presence::Exists, &arg);
+}
+
+bool slot_known(std::string_view name) {
+    const TypeInfo* hands = TypeRegistry::get().find("Hand_objects");
+    return !hands || hands->find_field(name);
+}
+
+template <class V>
+void add_field(TypeInfo& t, const LevelScriptField& f, std::size_t index) {
+    add_dynamic_field<V>(t, f.name, f.need,
+                         [index](Component& c) { return static_cast<LevelScript&>(c).slot<V>(index); });
+}
+
+}  // namespace
+
+LevelScript::LevelScript(const LevelScriptDef& def) : m_def(&def) {
+    m_values.reserve(def.fields.size());
+    for (const LevelScriptField& f : def.fields) {
+        switch (f.kind) {
+            case LevelFieldKind::Object: m_values.emplace_back(Ref<GameObject>()); break;
+            case LevelFieldKind::Objects: m_values.emplace_back(std::vector<Ref<GameObject>>()); break;
+            case LevelFieldKind::Animator: m_values.emplace_back(Ref<Animator>()); break;
+            case LevelFieldKind::Sound: m_values.emplace_back(Ref<AudioSource>()); break;
+            case LevelFieldKind::Image: m_values.emplace_back(Ref<Image>()); break;
+            case LevelFieldKind::Float: m_values.emplace_back(f.initial); break;
+        }
+    }
+}
+
+void LevelScript::start() {
+    if (m_def->stage(k_first_frame_stage)) run_stage(k_first_frame_stage);
+}
+
+void LevelScript::on_trigger_enter(GameObject& other) {
+    if (other.compare_tag("Player") && m_def->stage(k_enter_stage)) run_stage(k_enter_stage, &other);
+}
+
+void LevelScript::on_trigger_exit(GameObject& other) {
+    if (other.compare_tag("Player") && m_def->stage(k_leave_stage)) run_stage(k_leave_stage, &other);
+}
+
+void LevelScript::run_stage(std::string_view name, GameObject* other) {
+    const LevelScriptStage* s = m_def->stage(name);
+    if (!s) throw std::runtime_error(m_def->name + " has no stage " + std::string(name));
+    const Run run{*s, other};
+    for (const LevelScriptAction& a : s->actions)
+        if (perform(a, run) == Flow::Stop) return;
+}
+
+void LevelScript::missing(const std::string& field, const Run& run) const {
+    throw std::runtime_error("stage " + run.stage.name + ": required field " + m_def->name + "." + field +
+                             " is not set");
+}
+
+template <class V>
+V& LevelScript::value(const std::string& name, const Run& run) {
+    V* v = field<V>(name);
+    if (!v) throw std::logic_error(m_def->name + "." + name + " is not a field of that kind");
+    if constexpr (!std::is_same_v<V, float> && !std::is_same_v<V, std::vector<Ref<GameObject>>>)
+        if (!*v) missing(name, run);
+    return *v;
+}
+
+GameObject& LevelScript::object(const std::string& name, const Run& run) { return *value<Ref<GameObject>>(name, run); }
+
+GameObject* LevelScript::optional_object(const std::string& name) {
+    Ref<GameObject>* r = field<Ref<GameObject>>(name);
+    return r ? r->get() : nullptr;
+}
+
+Animator& LevelScript::animator(const std::string& name, const Run& run) { return *value<Ref<Animator>>(name, run); }
+
+LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& run) {
+    const auto& f = a.fields;
+    switch (a.kind) {
+        case LevelAction::Show:
+        case LevelAction::Hide:
+            for (auto& n : f) object(n, run).set_active(a.kind == LevelAction::Show);
+            break;
+        case LevelAction::LayerOn:
+        case LevelAction::LayerOff:
+            for (auto& n : f) layer_of(object(n, run)).set_enabled(a.kind == LevelAction::LayerOn);
+            break;
+        case LevelAction::Move: {
+            GameObject& what = object(f[0], run);
+            what.set_position(object(f[1], run).position());
+            break;
+        }
+        case LevelAction::Play: animator(f[0], run).play(a.text); break;
+        case LevelAction::CarryWeight:
+            animator(f[0], run).set_layer_weight(k_cooking_layer, value<float>("animWeight", run));
+            break;
+        case LevelAction::SlotOn:
+        case LevelAction::SlotOff:
+            for (auto& n : f) hand_slot(n).set_active(a.kind == LevelAction::SlotOn);
+            break;
+        case LevelAction::Banner2: AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); }); break;
+        case LevelAction::DayButtonsOff: day_buttons(false); break;
+        case LevelAction::DayButtonsOn: day_buttons(true); break;
+        case LevelAction::Complete: engine().call_operation(level_controller(), "LevelCompleted"); break;
+        case LevelAction::DayComplete: call_script("ZombieManager", "levelcomplete"); break;
+        case LevelAction::Schedule: invoke(a.text, a.seconds); break;
+        case LevelAction::PlaySound: value<Ref<AudioSource>>(f[0], run)->play(); break;
+        case LevelAction::SlotNamedAs: {
+            // The pick-up is the cookies or the cake, told apart by name.
+            const std::string& picked = object(f[0], run).name();
+            for (std::size_t i = 1; i < f.size(); ++i) {
+                GameObject& s = hand_slot(f[i]);
+                if (s.name() == picked) {
+                    s.set_active(true);
+                    break;
+                }
+            }
+            break;
+        }
+        case LevelAction::DropSoupOrCookies:
+            // Only the first dish carried goes down.
+            for (std::size_t i = 1; i < f.size(); ++i) {
+                GameObject& s = hand_slot(f[i]);
+                if (s.active_self()) {
+                    object(f[0], run).set_active(true);
+                    s.set_active(false);
+                    break;
+                }
+            }
+            break;
+        case LevelAction::HideParkingSlider:
+            if (run.other)
+                if (Component* car = run.other->get_component("Car_Controller"))
+                    if (GameObject* slider = field_object(car, "ParkingSlider")) slider->set_active(false);
+            break;
+        case LevelAction::DrainFill: {
+            Image& health = *value<Ref<Image>>(f[0], run);
+            health.set_fill_amount(health.fill_amount() - 1);
+            break;
+        }
+        case LevelAction::StopWhenLayerOn:
+            if (layer_of(object(f[0], run)).enabled()) return Flow::Stop;
+            break;
+        case LevelAction::SmallBanner:
+            AdsManager::Request([](AdsManager& ads) {
+                ads.HideBanner(2);
+                ads.ShowBanner(0);
+            });
+            break;
+        case LevelAction::StartCountdown: Timer::GameStarted = true; break;
+        case LevelAction::ShowCurrentLevel: current_level_root().set_active(true); break;
+        case LevelAction::PlaceLocal: {
+            GameObject& what = object(f[0], run);
+            GameObject& at = object(f[1], run);
+            what.set_position(at.local_position());
+            what.set_rotation(at.local_rotation());
+            break;
+        }
+        case LevelAction::ShowAll:
+        case LevelAction::HideAll:
+            for (auto& r : value<std::vector<Ref<GameObject>>>(f[0], run))
+                if (r) r->set_active(a.kind == LevelAction::ShowAll);
+            break;
+        case LevelAction::RunStage: run_stage(a.text, run.other); break;
+        case LevelAction::HideFirstChild: {
+            GameObject& o = object(f[0], run);
+            GameObject* first = o.child(0);
+            if (!first) throw std::runtime_error("stage " + run.stage.name + ": " + o.path() + " has no child to hide");
+            first->set_active(false);
+            break;
+        }
+        case LevelAction::ShowIfSet:
+        case LevelAction::HideIfSet:
+            for (auto& n : f)
+                if (GameObject* o = optional_object(n)) o->set_active(a.kind == LevelAction::ShowIfSet);
+            break;
+        case LevelAction::Banner2IfSet:
+            if (optional_object(f[0])) AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
+            break;
+    }
+    return Flow::Next;
+}
+
+void register_level_scripts() {
+    static const bool checked = [] {
+        auto problems = check_level_script_table(level_script_table(), &slot_known);
+        if (!problems.empty()) throw std::logic_error("level script table: " + problems.front());
+        return true;
+    }();
+    (void)checked;
+    for (const LevelScriptDef& def : level_script_table()) {
+        register_dynamic_type(def.name, [&def](TypeInfo& t) {
+            t.create = [&def] { return std::unique_ptr<Component>(new LevelScript(def)); };
+            for (std::size_t i = 0; i < def.fields.size(); ++i) {
+                const LevelScriptField& f = def.fields[i];
+                switch (f.kind) {
+                    case LevelFieldKind::Object: add_field<Ref<GameObject>>(t, f, i); break;
+                    case LevelFieldKind::Objects: add_field<std::vector<Ref<GameObject>>>(t, f, i); break;
+                    case LevelFieldKind::Animator: add_field<Ref<Animator>>(t, f, i); break;
+                    case LevelFieldKind::Sound: add_field<Ref<AudioSource>>(t, f, i); break;
+                    case LevelFieldKind::Image: add_field<Ref<Image>>(t, f, i); break;
+                    case LevelFieldKind::Float: add_field<float>(t, f, i); break;
+                }
+            }
+            for (const LevelScriptStage& s : def.stages) {
+                if (is_entry_stage(s.name)) continue;
+                add_dynamic_operation(t, s.name, [name = s.name](Component& c) {
+                    static_cast<LevelScript&>(c).run_stage(name);
+                });
+            }
+        });
+    }
+}
+
+}  // namespace hs
