@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
@@ -19,6 +20,11 @@ namespace {
 
 constexpr const char* k_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr std::uint64_t k_text_keep_frames = 120;  // a text unused this long is dropped
+// Translucent rectangles as plain-colour pictures: smaller ones stay fills,
+// and all of them together stay within about 16 MB.
+constexpr int k_tint_min_pixels = 256;
+constexpr std::int64_t k_tint_max_pixels = 4 << 20;
+constexpr std::uint64_t k_tint_keep_frames = 30;
 constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
 
 // Outdoors: dark enough that the screen layer's white texts read over it.
@@ -245,7 +251,65 @@ void parse_alignment(const std::string& s, HAlign& h, VAlign& v) {
                                                                            : VAlign::Middle;
 }
 
+bool same_look(const WorldLook& a, const WorldLook& b) {
+    return a.shape == b.shape && a.style == b.style && a.center == b.center && a.size == b.size &&
+           a.forward == b.forward && a.color == b.color && a.layer == b.layer && a.facing == b.facing &&
+           a.label == b.label && a.sprite == b.sprite;
+}
+
+bool same_view(const WorldView& a, const WorldView& b) {
+    return a.center == b.center && a.up == b.up && a.right == b.right && a.ppm == b.ppm &&
+           a.screen_center == b.screen_center;
+}
+
 }  // namespace
+
+// A world that looks the same two frames running (a pause, a cut-scene shot,
+// a player standing still) is drawn once more into a picture of its own and
+// then copied while it stays so: one plain copy instead of a whole frame of
+// fills, blends and label pictures.
+struct FrameRenderer::WorldCache {
+    SDL_Texture* texture = nullptr;
+    glm::ivec2 size{0};
+    std::vector<WorldLook> looks;  // what the last frame's world showed
+    WorldView view;
+    bool drawn = false;  // the texture holds exactly that
+    bool failed = false;  // the renderer cannot draw into textures: always draw directly
+
+    ~WorldCache() {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    template <class Items>
+    bool same_as(const Items& items, const WorldView& v, glm::ivec2 output) const {
+        if (output != size || !same_view(v, view) || items.size() != looks.size()) return false;
+        for (std::size_t k = 0; k < looks.size(); ++k)
+            if (!same_look(items[k].look, looks[k])) return false;
+        return true;
+    }
+    template <class Items>
+    void remember(const Items& items, const WorldView& v, glm::ivec2 output) {
+        looks.clear();
+        for (auto& i : items) looks.push_back(i.look);
+        view = v;
+        drawn = false;
+        if (output != size && texture) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+        size = output;
+    }
+    // The picture to draw the world into, made on first use.
+    SDL_Texture* target(SDL_Renderer* r) {
+        if (texture || failed) return texture;
+        SDL_RendererInfo info;
+        Uint32 format = SDL_GetRendererInfo(r, &info) == 0 && info.num_texture_formats > 0 ? info.texture_formats[0]
+                                                                                          : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (!texture) failed = true;
+        else SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        return texture;
+    }
+};
 
 // ---- layout and hit tests -----------------------------------------------------
 
@@ -413,6 +477,7 @@ FrameRenderer::~FrameRenderer() {
     for (auto& [k, t] : m_texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, s] : m_sprites)
         if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [k, t] : m_tints) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
 }
 
@@ -480,11 +545,38 @@ const FrameRenderer::Sprite& FrameRenderer::sprite(const std::string& file) {
     return m_sprites.emplace(file, s).first->second;
 }
 
+SDL_Texture* FrameRenderer::tint(int w, int h, std::uint32_t rgb) {
+    TintKey key{w, h, rgb};
+    auto it = m_tints.find(key);
+    if (it == m_tints.end()) {
+        // A bar whose colour changes every frame must not pile up pictures.
+        if (m_tint_pixels + std::int64_t(w) * h > k_tint_max_pixels) return nullptr;
+        SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) return nullptr;
+        m_tint_pixels += std::int64_t(w) * h;
+        std::vector<Uint32> pixels(std::size_t(w) * std::size_t(h), rgb);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = m_tints.emplace(key, Tint{t, 0}).first;
+    }
+    it->second.last_used = m_frame;
+    return it->second.texture;
+}
+
 void FrameRenderer::forget_unused_texts() {
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (it->second.last_used + k_text_keep_frames < m_frame) {
             SDL_DestroyTexture(it->second.texture);
             it = m_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_tints.begin(); it != m_tints.end();) {
+        if (it->second.last_used + k_tint_keep_frames < m_frame) {
+            m_tint_pixels -= std::int64_t(it->first.w) * it->first.h;
+            SDL_DestroyTexture(it->second.texture);
+            it = m_tints.erase(it);
         } else {
             ++it;
         }
@@ -503,10 +595,31 @@ public:
     }
 
     void frame() {
-        set_color(k_ground);
-        SDL_RenderClear(m_r);
-        if (!m_host.running()) return;
-        world();
+        if (!m_host.running()) {
+            set_color(k_ground);
+            SDL_RenderClear(m_r);
+            return;
+        }
+        prepare_world();
+        if (!m_owner.m_world) m_owner.m_world = std::make_unique<WorldCache>();
+        WorldCache& cache = *m_owner.m_world;
+        if (cache.same_as(m_items, m_view, m_layout.output)) {
+            if (!cache.drawn) {
+                if (SDL_Texture* t = cache.target(m_r); t && SDL_SetRenderTarget(m_r, t) == 0) {
+                    ground_and_world();
+                    SDL_SetRenderTarget(m_r, nullptr);
+                    cache.drawn = true;
+                }
+            }
+            if (cache.drawn) {
+                SDL_RenderCopy(m_r, cache.texture, nullptr, nullptr);
+            } else {
+                ground_and_world();
+            }
+        } else {
+            ground_and_world();
+            cache.remember(m_items, m_view, m_layout.output);
+        }
         screen();
         banners();
         ad_overlay();
@@ -602,12 +715,44 @@ private:
     // software than triangles; whole pixels, so neighbours neither overlap
     // nor leave gaps.
     void fill_pixels(int x0, int y0, int x1, int y1, glm::vec4 color) {
-        if (color.a <= 0 || x1 <= x0 || y1 <= y0) return;
+        if (color.a <= 0) return;
+        // Only what shows: inside the output, outside the occluders.
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, m_layout.output.x);
+        y1 = std::min(y1, m_layout.output.y);
+        if (x1 <= x0 || y1 <= y0) return;
+        m_pieces.clear();
+        m_pieces.push_back({x0, y0, x1 - x0, y1 - y0});
+        for (const SDL_Rect& o : m_occluders) {
+            for (std::size_t n = m_pieces.size(), p = 0; p < n; ++p) {
+                SDL_Rect a = m_pieces[p];
+                int ox0 = std::max(a.x, o.x), oy0 = std::max(a.y, o.y);
+                int ox1 = std::min(a.x + a.w, o.x + o.w), oy1 = std::min(a.y + a.h, o.y + o.h);
+                if (ox1 <= ox0 || oy1 <= oy0) continue;
+                // What is left of a: the bands above and below, then left and right.
+                m_pieces[p].w = 0;
+                if (oy0 > a.y) m_pieces.push_back({a.x, a.y, a.w, oy0 - a.y});
+                if (a.y + a.h > oy1) m_pieces.push_back({a.x, oy1, a.w, a.y + a.h - oy1});
+                if (ox0 > a.x) m_pieces.push_back({a.x, oy0, ox0 - a.x, oy1 - oy0});
+                if (a.x + a.w > ox1) m_pieces.push_back({ox1, oy0, a.x + a.w - ox1, oy1 - oy0});
+            }
+            std::erase_if(m_pieces, [](const SDL_Rect& r) { return r.w <= 0; });
+            if (m_pieces.empty()) return;
+        }
         SDL_Color c = to_sdl(color);
+        // A translucent rectangle blends far faster in software as a plain
+        // picture with one alpha than as a blended fill (two pixels a step,
+        // the same colour within a level of rounding).
+        if (c.a < 255 && m_pieces.size() == 1 && m_pieces[0].w * m_pieces[0].h >= k_tint_min_pixels)
+            if (SDL_Texture* t = m_owner.tint(m_pieces[0].w, m_pieces[0].h, pack_rgb(color))) {
+                SDL_SetTextureAlphaMod(t, c.a);
+                SDL_RenderCopy(m_r, t, nullptr, &m_pieces[0]);
+                return;
+            }
         SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
         if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
-        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderFillRect(m_r, &rect);
+        SDL_RenderFillRects(m_r, m_pieces.data(), int(m_pieces.size()));
         if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     }
 
@@ -680,23 +825,124 @@ private:
         return t ? glm::vec2(t->w, t->h) : glm::vec2(0);
     }
 
+    // Where a thing lands on the screen.
+    struct Footprint {
+        glm::vec2 center{0}, forward{0, -1};  // forward: unit, in screen space
+        std::vector<glm::vec2> outline;
+        glm::vec2 extent{0};  // output pixels across and along
+        float bottom = 0;     // lowest outline point below the centre
+    };
+
+    struct Item {
+        WorldLook look;
+        Footprint fp;
+        bool on_screen = false;
+        SDL_Rect solid{0, 0, 0, 0};  // pixels it always paints opaque (its box's inside), if any
+    };
+
     // -- the world
-    void world() {
+    // What the world draws this frame, in draw order; filled before the
+    // clear, so a shape that covers the whole output can spare it.
+    void prepare_world() {
         Engine& engine = m_host.engine();
         m_view = world_view(engine, m_layout.output);
-        grid();
-        struct Item {
-            WorldLook look;
-            std::size_t order;
-        };
-        std::vector<Item> items;
+        m_items.clear();
         engine.for_each_object([&](GameObject& o) {
-            if (auto look = world_look(o)) items.push_back({std::move(*look), items.size()});
+            if (auto look = world_look(o)) m_items.push_back({std::move(*look), {}, false});
         });
-        std::stable_sort(items.begin(), items.end(),
+        std::stable_sort(m_items.begin(), m_items.end(),
                          [](const Item& a, const Item& b) { return a.look.layer < b.look.layer; });
-        for (const Item& i : items) shape(i.look);
-        for (const Item& i : items) label(i.look);
+        const float edge_width = world_edge_width();
+        m_first_shape = 0;
+        m_covered = false;
+        for (std::size_t k = 0; k < m_items.size(); ++k) {
+            Item& i = m_items[k];
+            i.fp = footprint(i.look);
+            i.on_screen = on_screen(i.fp, edge_width);
+            if (i.on_screen && covers_output(i, edge_width)) {
+                m_first_shape = k;  // nothing drawn before it can show
+                m_covered = true;
+            }
+        }
+    }
+
+    void ground_and_world() {
+        if (!m_covered) {
+            set_color(k_ground);
+            SDL_RenderClear(m_r);
+        }
+        world();
+    }
+
+    void world() {
+        // The grid lies on bare ground, so it is lost under a covering shape too.
+        if (!m_covered) grid();
+        // Rectangle fills skip what a later opaque box paints over anyway: in
+        // software each pixel written costs, and floors lie on lawns.
+        m_solids.clear();
+        for (std::size_t k = m_first_shape; k < m_items.size(); ++k) {
+            Item& i = m_items[k];
+            if (!i.on_screen) continue;
+            i.solid = solid_rect(i);
+            if (i.solid.w > 0) m_solids.push_back(i.solid);
+        }
+        std::size_t later = 0;  // solids of the items after the one being drawn start here
+        for (std::size_t k = m_first_shape; k < m_items.size(); ++k) {
+            const Item& i = m_items[k];
+            if (!i.on_screen) continue;
+            if (i.solid.w > 0) ++later;
+            m_occluders = {m_solids.data() + later, m_solids.size() - later};
+            shape(i.look, i.fp);
+        }
+        m_occluders = {};
+        // Labels go on after every shape (the covered ones' too), so nothing
+        // drawn later hides them.
+        for (const Item& i : m_items) label(i.look, i.fp);
+    }
+
+    float world_edge_width() const { return std::max(1.0f, 2.0f * m_layout.scale); }
+
+    bool in_output(glm::vec2 lo, glm::vec2 hi) const {
+        return hi.x >= 0 && hi.y >= 0 && lo.x <= float(m_layout.output.x) && lo.y <= float(m_layout.output.y);
+    }
+
+    // Whether any of a shape (with its edge, sprite or arrow) can land in the
+    // output; the rest cost no drawing call.
+    bool on_screen(const Footprint& fp, float edge_width) const {
+        glm::vec2 lo = fp.center - fp.extent / 2.0f, hi = fp.center + fp.extent / 2.0f;
+        for (auto& p : fp.outline) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        glm::vec2 pad(edge_width + 2);
+        return in_output(lo - pad, hi + pad);
+    }
+
+    // The inside of an opaque, screen-aligned box, exactly as shape() fills it.
+    SDL_Rect solid_rect(const Item& i) const {
+        if (i.look.shape != VisualShape::Box || !i.look.sprite.empty()) return {0, 0, 0, 0};
+        if (to_sdl(fill_of(i.look)).a != 255) return {0, 0, 0, 0};
+        auto rect = aligned_rect(i.fp.outline);
+        if (!rect) return {0, 0, 0, 0};
+        float ew = world_edge_width();
+        Rect r{rect->x + ew, rect->y + ew, rect->w - 2 * ew, rect->h - 2 * ew};
+        int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+        int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+        if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // An opaque, screen-aligned box whose inside (within its edge) fills the
+    // whole output.
+    bool covers_output(const Item& i, float edge_width) const {
+        if (i.look.shape != VisualShape::Box || !i.look.sprite.empty()) return false;
+        if (to_sdl(fill_of(i.look)).a != 255) return false;
+        auto rect = aligned_rect(i.fp.outline);
+        if (!rect) return false;
+        int x0 = int(std::lround(rect->x + edge_width)), y0 = int(std::lround(rect->y + edge_width));
+        int x1 = int(std::lround(rect->x + rect->w - edge_width));
+        int y1 = int(std::lround(rect->y + rect->h - edge_width));
+        return x0 <= 0 && y0 <= 0 && x1 >= m_layout.output.x && y1 >= m_layout.output.y;
     }
 
     void grid() {
@@ -726,14 +972,6 @@ private:
         SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     }
 
-    // Where a thing lands on the screen.
-    struct Footprint {
-        glm::vec2 center{0}, forward{0, -1};  // forward: unit, in screen space
-        std::vector<glm::vec2> outline;
-        glm::vec2 extent{0};  // output pixels across and along
-        float bottom = 0;     // lowest outline point below the centre
-    };
-
     Footprint footprint(const WorldLook& look) const {
         Footprint fp;
         glm::vec2 ground{look.center.x, look.center.z};
@@ -758,8 +996,7 @@ private:
         return look.style == LookStyle::Faint ? with_alpha(look.color, std::min(look.color.a, 0.3f)) : look.color;
     }
 
-    void shape(const WorldLook& look) {
-        Footprint fp = footprint(look);
+    void shape(const WorldLook& look, const Footprint& fp) {
         glm::vec2 c = fp.center, sf = fp.forward;
         glm::vec4 fill = fill_of(look);
         glm::vec4 edge = look.style == LookStyle::Faint ? with_alpha(shade(look.color, 0.8f), 0.85f)
@@ -777,7 +1014,7 @@ private:
                 drew_sprite = true;
             }
         }
-        float edge_width = std::max(1.0f, 2.0f * m_layout.scale);
+        float edge_width = world_edge_width();
         if (!drew_sprite) {
             if (look.shape == VisualShape::Circle) {
                 float r = fp.extent.x / 2;
@@ -805,12 +1042,14 @@ private:
         }
     }
 
-    // Labels go on after every shape, so nothing drawn later hides them.
-    void label(const WorldLook& look) {
+    void label(const WorldLook& look, const Footprint& fp) {
         if (look.label.empty()) return;
-        Footprint fp = footprint(look);
         glm::vec2 c = fp.center;
         float size = 15 * m_layout.scale;
+        // A label is centred on its shape, within it or just below, and no
+        // wider than a text of that size can be: far-off ones need no picture.
+        glm::vec2 reach(float(look.label.size()) * size, fp.bottom + 3 * size);
+        if (!in_output(c - reach, c + reach)) return;
         glm::vec4 dark{0.12f, 0.12f, 0.14f, 1};
         glm::vec2 ts = text_size(look.label, size, dark);
         // Inside when it fits and no arrow is in the way; else just below.
@@ -994,6 +1233,11 @@ private:
     const DrawOptions& m_options;
     ScreenLayout m_layout;
     WorldView m_view;
+    std::vector<Item> m_items;
+    std::vector<SDL_Rect> m_solids, m_pieces;
+    std::span<const SDL_Rect> m_occluders;  // while a world shape is drawn: the later solids
+    std::size_t m_first_shape = 0;
+    bool m_covered = false;  // a world shape fills the whole output
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<SDL_Rect> m_rects;

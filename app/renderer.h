@@ -125,11 +125,24 @@ private:
         SDL_Texture* texture = nullptr;  // null: the file is missing or unreadable
         int w = 0, h = 0;
     };
+    struct TintKey {
+        int w, h;
+        std::uint32_t rgb;
+        auto operator<=>(const TintKey&) const = default;
+    };
+    struct Tint {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_used = 0;
+    };
     class Painter;
+    struct WorldCache;  // the world as last drawn, reused while it stays the same
 
     TTF_Font* font(int pixel_size);
     const TextPicture* text(const std::string& s, int pixel_size, glm::vec4 color, int wrap, int align);
     const Sprite& sprite(const std::string& file);
+    // A plain colour picture without alpha of that size, for translucent
+    // rectangles; null when the renderer cannot make one.
+    SDL_Texture* tint(int w, int h, std::uint32_t rgb);
     void forget_unused_texts();
 
     SDL_Renderer* m_renderer;
@@ -138,7 +151,10 @@ private:
     bool m_font_missing = false;
     std::map<TextKey, TextPicture> m_texts;
     std::map<std::string, Sprite> m_sprites;
+    std::map<TintKey, Tint> m_tints;
+    std::int64_t m_tint_pixels = 0;
     std::uint64_t m_frame = 0;
+    std::unique_ptr<WorldCache> m_world;
 };
 
 // TTF and IMG started once for the process (a software renderer needs no

@@ -5,12 +5,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/game_types.h"
 #include "app/renderer.h"
 #include "platform/data_folder.h"
+#include "platform/engine.h"
 #include "platform/game_host.h"
 #include "platform/reflect.h"
 #include "platform/script_lookup.h"
@@ -43,7 +45,7 @@ struct DemoScene {
     }
 };
 
-void draw_frames(benchmark::State& state, DemoScene& scene);
+void draw_frames(benchmark::State& state, DemoScene& scene, const std::function<void()>& between = {});
 
 void BM_DrawDemoFrame(benchmark::State& state) {
     DemoScene scene;
@@ -61,7 +63,28 @@ void BM_DrawFamilyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFamilyFrame)->Unit(benchmark::kMillisecond);
 
-void draw_frames(benchmark::State& state, DemoScene& scene) {
+// The same while the player walks: the world changes every frame, so none
+// of it can be reused.
+void BM_DrawFamilyFrameWalking(benchmark::State& state) {
+    DemoScene scene("GamePlay");
+    scene.call("Game_Controller", "skip");
+    scene.call("Game_Controller", "Game_Start");
+    for (int i = 0; i < 60; ++i) scene.host->tick(1.0 / 60);
+    hs::GameObject* player = scene.host->engine().find("PlayerMother");
+    if (!player) {
+        state.SkipWithError("no PlayerMother in the family scene");
+        return;
+    }
+    int step = 0;
+    draw_frames(state, scene, [&] {
+        // Back and forth across the bedroom, a little each frame.
+        float dx = (step++ / 60) % 2 == 0 ? 0.05f : -0.05f;
+        player->set_position(player->position() + glm::vec3(dx, 0, 0));
+    });
+}
+BENCHMARK(BM_DrawFamilyFrameWalking)->Unit(benchmark::kMillisecond);
+
+void draw_frames(benchmark::State& state, DemoScene& scene, const std::function<void()>& between) {
     std::string error;
     if (!hs::start_drawing_libraries(error)) {
         state.SkipWithError(error.c_str());
@@ -74,6 +97,7 @@ void draw_frames(benchmark::State& state, DemoScene& scene) {
         for (auto _ : state) {
             // The game moves on between frames (the clock text changes), off the clock.
             state.PauseTiming();
+            if (between) between();
             scene.host->tick(1.0 / 60);
             state.ResumeTiming();
             frame.draw(*scene.host);
