@@ -99,8 +99,14 @@ void GameObject::propagate_activation(bool now_active) {
             e->component_deactivated(*c, true);
         }
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i) {
-        GameObject* ch = m_children[i].get();
+    // The children as they were: a hook may move a child elsewhere (a
+    // follower re-parents itself when shown), which must not make us skip
+    // its next sibling. A child that left us is its new parent's business.
+    std::vector<GameObject*> children;
+    children.reserve(m_children.size());
+    for (auto& ch : m_children) children.push_back(ch.get());
+    for (GameObject* ch : children) {
+        if (std::none_of(m_children.begin(), m_children.end(), [ch](const auto& c) { return c.get() == ch; })) continue;
         bool child_now = now_active && m_active_in_hierarchy && ch->m_active_self && !ch->m_destroy_pending;
         if (child_now != ch->m_active_in_hierarchy) ch->propagate_activation(child_now);
     }

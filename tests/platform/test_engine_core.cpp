@@ -138,6 +138,28 @@ TEST_F(EngineTest, ActiveInHierarchyFollowsAncestors) {
     EXPECT_EQ(engine->find("Mid/Leaf"), leaf);
 }
 
+// A child that moves itself to another parent when it is shown must not
+// make its next sibling miss being shown.
+struct MovesAwayWhenShown : Script {
+    Ref<GameObject> to;
+    void on_enable() override { game_object().set_parent(to.get()); }
+    static void describe(ComponentType<MovesAwayWhenShown>&) {}
+};
+const bool moves_away_registered = (register_component<MovesAwayWhenShown>("MovesAwayWhenShown"), true);
+
+TEST_F(EngineTest, AChildThatReparentsItselfWhileShownDoesNotHideItsSibling) {
+    Scene& s = scene([](Scene& s) {
+        auto* player = s.create_object("Player");
+        auto* level = s.create_object("Level");
+        level->set_active(false);
+        s.create_object("Follower", level)->add_component<MovesAwayWhenShown>()->to = player;
+        s.create_object("Next", level);
+    });
+    s.find("Level", true)->set_active(true);
+    EXPECT_TRUE(s.find("Level/Next", true)->active_in_hierarchy());
+    EXPECT_TRUE(s.find("Player/Follower", true)->active_in_hierarchy());
+}
+
 TEST_F(EngineTest, TransformsWorldLocalEulerAndLookAt) {
     Scene& s = scene([](Scene& s) {
         auto* p = s.create_object("Parent");
