@@ -163,7 +163,7 @@ void Car_Controller::park_the_car(Game_Controller& c) {
 
 void Car_Controller::player_back(Game_Controller& c) {
     show(c.Player, true);
-    show(c.PlayerCamera, true);
+    show(c.played_camera(), true);
     enable(c.PlayerCanvas, true);
 }
 

@@ -15,6 +15,10 @@ Ref<Character_Controller> Character_Controller::instance;
 
 namespace {
 
+void show_object(GameObject* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+
 // The carrying pose lives on this layer of the player's controller.
 constexpr int k_carry_layer = 6;
 // The debounce latch holds this long (game time).
@@ -97,7 +101,7 @@ void Character_Controller::flash() {
 void Character_Controller::cut_to(const GameObject& marker) {
     Game_Controller* c = controller();
     if (!c) return;
-    c->PlayerCamera->set_active(false);
+    show_object(c->played_camera(), false);
     c->StartCamera->set_active(true);
     c->StartCamera->copy_placement(marker);
 }
@@ -107,7 +111,7 @@ void Character_Controller::drive() {
     Game_Controller* c = controller();
     if (!c) return;
     c->PlayerCanvas->set_enabled(false);
-    c->PlayerCamera->set_active(false);
+    show_object(c->played_camera(), false);
     c->CarCamera->set_active(true);
     c->CarController->set_active(true);
     c->Car->set_active(true);
@@ -438,7 +442,7 @@ void hide_if_shown(std::string_view name) {
 void Character_Controller::cutscene_on() {
     Game_Controller* c = controller();
     if (!c) return;
-    c->PlayerCamera->set_active(false);
+    show_object(c->played_camera(), false);
     c->StartCamera->set_active(true);
     c->PlayerCanvas->set_enabled(false);
 }
@@ -447,7 +451,7 @@ void Character_Controller::back_to_play() {
     Game_Controller* c = controller();
     if (!c) return;
     c->StartCamera->set_active(false);
-    c->PlayerCamera->set_active(true);
+    show_object(c->played_camera(), true);
     c->PlayerCanvas->set_enabled(true);
 }
 
@@ -723,7 +727,7 @@ Routine Character_Controller::Newpaper_Seller() {
     co_await wait(1);
     c = controller();
     if (!c) co_return;
-    c->PlayerCamera->set_active(false);
+    show_object(c->played_camera(), false);
     c->PlayerCanvas->set_enabled(false);
     c->StartCamera->set_active(true);
     shot("CamNewspaperSellerPos");

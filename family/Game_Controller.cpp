@@ -103,6 +103,16 @@ GameObject* Game_Controller::level_root() const {
     return Levels[std::size_t(level_no)].get();
 }
 
+GameObject* Game_Controller::played_camera() const {
+    const GameObject* played = Player.get();
+    if (played) {
+        if (played == playerfather.get() && PlayerCameraFather) return PlayerCameraFather.get();
+        if (played == playerJhon.get() && PlayerCameraJhon) return PlayerCameraJhon.get();
+        if (played == playerJerry.get() && PlayerCameraJerry) return PlayerCameraJerry.get();
+    }
+    return PlayerCamera.get();
+}
+
 void Game_Controller::flash() { show(EmptyPanel, true); }
 
 void Game_Controller::camera_to(const std::string& marker) {
@@ -627,7 +637,7 @@ void Game_Controller::Fire_Btn() {
     camera_to("CamPosFire");
     if (GameObject* spot = named("CookingPos")) place(*Player, *spot);
     show(StartCamera, true);
-    show(PlayerCamera, false);
+    show(played_camera(), false);
     enable(PlayerCanvas, false);
     start_routine("fireOn");
     plays(Player.get(), "Pick");
@@ -641,7 +651,7 @@ Routine Game_Controller::fireOn() {
     co_await wait(2);
     flash();
     show(StartCamera, false);
-    show(PlayerCamera, true);
+    show(played_camera(), true);
     if (Character_Controller* cc = Character_Controller::instance.get()) show(cc->CookingBtn, true);
     speech_box("Please hold the button unless food is cooked.");
 }
@@ -649,7 +659,7 @@ Routine Game_Controller::fireOn() {
 void Game_Controller::CarActive() {
     flash();
     show(Player, false);
-    show(PlayerCamera, false);
+    show(played_camera(), false);
     enable(PlayerCanvas, false);
     show(DummyCar, false);
     show(CarCamera, true);

@@ -119,6 +119,11 @@ public:
 
     static void describe(ComponentType<Game_Controller>& t);
 
+    // The follow camera of whoever is played now: PlayerCamera is the
+    // mother's, and after a hand-over the played member's own camera is the
+    // one a return to play must show.
+    GameObject* played_camera() const;
+
 private:
     void LevelSetUp();  // the per-level part of Game_Start
     void shot(const std::string& marker);  // flash, then the camera onto the marker

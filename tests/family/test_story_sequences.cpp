@@ -277,3 +277,30 @@ TEST_F(StorySequencesTest, WithoutAControllerASequenceDoesNothing) {
 }
 
 }  // namespace
+
+// A cut-scene played after a hand-over returns to the played member's own
+// camera, not the mother's.
+TEST_F(StorySequencesTest, ACutSceneAfterAHandOverReturnsToThePlayedMembersCamera) {
+    launch_family();
+    Scene& s = *engine().scenes().active_scene();
+    GameObject* seller = s.create_object("NewspaperSeller");
+    seller->add_component<AudioSource>()->set_enabled(false);
+    seller->add_component<Animator>()->set_enabled(false);
+    s.create_object("Newsobject")->add_component<Animator>()->set_enabled(false);
+    for (const char* name : {"CamNewspaperSellerPos", "CamNewspaperPos", "NewsPaper"}) s.create_object(name);
+    cc->start_routine("wakeup_Father");
+    seconds(7.1);
+    ASSERT_EQ(gc->Player.get(), gc->playerfather.get());
+    ASSERT_TRUE(gc->PlayerCameraFather->active_self());
+    auto* fathers = gc->playerfather->add_component<Character_Controller>();
+    fathers->Scripthandler = gc;
+    fathers->start_routine("Newpaper_Seller");
+    seconds(1.1);
+    EXPECT_FALSE(gc->PlayerCameraFather->active_self());
+    EXPECT_TRUE(gc->StartCamera->active_self());
+    seconds(5);
+    EXPECT_TRUE(gc->PlayerCameraFather->active_self());
+    EXPECT_FALSE(gc->PlayerCamera->active_self());
+    EXPECT_FALSE(gc->StartCamera->active_self());
+    EXPECT_EQ(errors(), "");
+}
