@@ -23,6 +23,8 @@ constexpr std::uint64_t k_text_keep_frames = 120;  // a text unused this long is
 // Translucent rectangles as plain-colour pictures: smaller ones stay fills,
 // and all of them together stay within about 16 MB.
 constexpr int k_tint_min_pixels = 256;
+constexpr int k_strip_min_pixels = 64;  // opaque ones: tiny ones stay fills
+constexpr int k_strip_rows = 32;          // the height of an opaque colour's band
 constexpr std::int64_t k_tint_max_pixels = 4 << 20;
 constexpr std::uint64_t k_tint_keep_frames = 30;
 constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
@@ -478,6 +480,7 @@ FrameRenderer::~FrameRenderer() {
     for (auto& [k, s] : m_sprites)
         if (s.texture) SDL_DestroyTexture(s.texture);
     for (auto& [k, t] : m_tints) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : m_strips) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : m_fonts) TTF_CloseFont(f);
 }
 
@@ -545,19 +548,30 @@ const FrameRenderer::Sprite& FrameRenderer::sprite(const std::string& file) {
     return m_sprites.emplace(file, s).first->second;
 }
 
-SDL_Texture* FrameRenderer::tint(int w, int h, std::uint32_t rgb) {
-    TintKey key{w, h, rgb};
-    auto it = m_tints.find(key);
-    if (it == m_tints.end()) {
-        // A bar whose colour changes every frame must not pile up pictures.
-        if (m_tint_pixels + std::int64_t(w) * h > k_tint_max_pixels) return nullptr;
-        SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+SDL_Texture* FrameRenderer::tint(int w, int h, std::uint32_t rgb) { return plain_picture({w, h, rgb}, false); }
+
+SDL_Texture* FrameRenderer::strip(int width, std::uint32_t rgb) { return plain_picture({width, k_strip_rows, rgb}, true); }
+
+// Translucent ones are RGB without alpha (blended with the alpha modulation,
+// two pixels a step); opaque ones are in the renderer's own format, so a copy
+// is a plain row copy.
+SDL_Texture* FrameRenderer::plain_picture(const TintKey& key, bool opaque) {
+    auto& pictures = opaque ? m_strips : m_tints;
+    auto it = pictures.find(key);
+    if (it == pictures.end()) {
+        // Colours that change every frame must not pile up pictures.
+        const std::int64_t pixels = std::int64_t(key.w) * key.h;
+        if (m_tint_pixels + pixels > k_tint_max_pixels) return nullptr;
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32,
+                                                           opaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+        if (!surf) return nullptr;
+        SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, Uint8(key.rgb >> 16), Uint8(key.rgb >> 8), Uint8(key.rgb), 255));
+        SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, surf);
+        SDL_FreeSurface(surf);
         if (!t) return nullptr;
-        m_tint_pixels += std::int64_t(w) * h;
-        std::vector<Uint32> pixels(std::size_t(w) * std::size_t(h), rgb);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        it = m_tints.emplace(key, Tint{t, 0}).first;
+        m_tint_pixels += pixels;
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        it = pictures.emplace(key, Tint{t, 0}).first;
     }
     it->second.last_used = m_frame;
     return it->second.texture;
@@ -572,15 +586,16 @@ void FrameRenderer::forget_unused_texts() {
             ++it;
         }
     }
-    for (auto it = m_tints.begin(); it != m_tints.end();) {
-        if (it->second.last_used + k_tint_keep_frames < m_frame) {
-            m_tint_pixels -= std::int64_t(it->first.w) * it->first.h;
-            SDL_DestroyTexture(it->second.texture);
-            it = m_tints.erase(it);
-        } else {
-            ++it;
+    for (auto* pictures : {&m_tints, &m_strips})
+        for (auto it = pictures->begin(); it != pictures->end();) {
+            if (it->second.last_used + k_tint_keep_frames < m_frame) {
+                m_tint_pixels -= std::int64_t(it->first.w) * it->first.h;
+                SDL_DestroyTexture(it->second.texture);
+                it = pictures->erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
 }
 
 // One frame's drawing, with the output size and layout at hand.
@@ -750,6 +765,27 @@ private:
                 SDL_RenderCopy(m_r, t, nullptr, &m_pieces[0]);
                 return;
             }
+        // A large opaque one is copied from a band of its colour: SDL's
+        // software fill writes past the cache, so everything drawn over it
+        // afterwards (and the next frame's fill) waits on memory; a copy
+        // leaves the pixels in the cache. Same pixels either way.
+        if (c.a == 255) {
+            std::size_t kept = 0;
+            for (const SDL_Rect& pc : m_pieces) {
+                SDL_Texture* band = pc.w * pc.h >= k_strip_min_pixels ? m_owner.strip(m_layout.output.x, pack_rgb(color)) : nullptr;
+                if (!band) {
+                    m_pieces[kept++] = pc;
+                    continue;
+                }
+                for (int y = pc.y; y < pc.y + pc.h; y += k_strip_rows) {
+                    SDL_Rect src{0, 0, pc.w, std::min(k_strip_rows, pc.y + pc.h - y)};
+                    SDL_Rect dst{pc.x, y, src.w, src.h};
+                    SDL_RenderCopy(m_r, band, &src, &dst);
+                }
+            }
+            m_pieces.resize(kept);
+            if (m_pieces.empty()) return;
+        }
         SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
         if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
         SDL_RenderFillRects(m_r, m_pieces.data(), int(m_pieces.size()));

@@ -134,6 +134,7 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t last_used = 0;
     };
+    SDL_Texture* plain_picture(const TintKey& key, bool opaque);
     class Painter;
     struct WorldCache;  // the world as last drawn, reused while it stays the same
 
@@ -143,6 +144,10 @@ private:
     // A plain colour picture without alpha of that size, for translucent
     // rectangles; null when the renderer cannot make one.
     SDL_Texture* tint(int w, int h, std::uint32_t rgb);
+    // An opaque band of that colour, `width` wide and a few rows high, copied
+    // in pieces for large opaque rectangles; null when the renderer cannot
+    // make one.
+    SDL_Texture* strip(int width, std::uint32_t rgb);
     void forget_unused_texts();
 
     SDL_Renderer* m_renderer;
@@ -151,7 +156,7 @@ private:
     bool m_font_missing = false;
     std::map<TextKey, TextPicture> m_texts;
     std::map<std::string, Sprite> m_sprites;
-    std::map<TintKey, Tint> m_tints;
+    std::map<TintKey, Tint> m_tints, m_strips;
     std::int64_t m_tint_pixels = 0;
     std::uint64_t m_frame = 0;
     std::unique_ptr<WorldCache> m_world;
