@@ -765,10 +765,10 @@ private:
                 SDL_RenderCopy(m_r, t, nullptr, &m_pieces[0]);
                 return;
             }
-        // A large opaque one is copied from a band of its colour: SDL's
-        // software fill writes past the cache, so everything drawn over it
-        // afterwards (and the next frame's fill) waits on memory; a copy
-        // leaves the pixels in the cache. Same pixels either way.
+        // A large opaque one is copied from a band of its colour: in SDL's
+        // software path that costs clearly less than its fill (a walking
+        // family frame, which fills about a screen of floors, a third less
+        // time). Same pixels either way.
         if (c.a == 255) {
             std::size_t kept = 0;
             for (const SDL_Rect& pc : m_pieces) {
