@@ -3,9 +3,13 @@
 // scenes, physics and the services a game calls on.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -135,6 +139,12 @@ public:
     struct InvokeEntry;
 
 private:
+    struct FindMemo {
+        std::uint64_t version = ~std::uint64_t(0);
+        void* found = nullptr;
+    };
+    mutable std::map<std::pair<std::type_index, bool>, FindMemo> m_find_memo;
+
     void run_starts();
     void run_list(HookLists::List list, const char* operation);
     void resume_routines(bool end_of_frame_phase);
@@ -171,13 +181,19 @@ private:
 Engine& engine();
 inline TimeState& time_state() { return engine().time(); }
 
+// Scripts look a type up every frame while none is shown (the level
+// controller's third-person camera during cut-scenes): the answer is kept
+// until the scene's structure changes.
 template <class T>
 T* Engine::find_object_of_type(bool include_inactive) const {
+    FindMemo& memo = m_find_memo[{std::type_index(typeid(T)), include_inactive}];
+    if (memo.version == GameObject::structure_version()) return static_cast<T*>(memo.found);
     T* found = nullptr;
     for_each_object([&](GameObject& o) {
         if (found || (!include_inactive && !o.active_in_hierarchy())) return;
         found = o.get_component<T>();
     });
+    memo = {GameObject::structure_version(), found};
     return found;
 }
 

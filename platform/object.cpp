@@ -30,9 +30,17 @@ void Component::set_enabled(bool enabled) {
 
 // ---- GameObject -------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : m_name(std::move(name)) {}
+namespace {
+std::uint64_t g_structure_version = 0;
+}  // namespace
+
+std::uint64_t GameObject::structure_version() { return g_structure_version; }
+void GameObject::note_structure_changed() { ++g_structure_version; }
+
+GameObject::GameObject(std::string name) : m_name(std::move(name)) { note_structure_changed(); }
 
 GameObject::~GameObject() {
+    note_structure_changed();
     // Children first, then components in reverse order of adding.
     m_children.clear();
     while (!m_components.empty()) m_components.pop_back();
@@ -86,6 +94,7 @@ void GameObject::set_active(bool active) {
 
 void GameObject::propagate_activation(bool now_active) {
     m_active_in_hierarchy = now_active;
+    note_structure_changed();
     Engine* e = Engine::current();
     // Components of this object, then the children, in order. Indexes are
     // re-read because hooks may add components or children.
@@ -138,6 +147,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         throw std::runtime_error("cannot parent " + path() + " under itself");
     glm::vec3 wp = position();
     glm::quat wr = rotation();
+    note_structure_changed();
     std::unique_ptr<GameObject> self = detach();
     if (!self) throw std::runtime_error("object " + m_name + " is not in a scene");
     if (parent) {
@@ -234,6 +244,7 @@ Component* GameObject::add_component(const TypeInfo& type) {
     c->m_type = &type;
     Component* raw = c.get();
     m_components.push_back(std::move(c));
+    note_structure_changed();
     if (m_active_in_hierarchy)
         if (Engine* e = Engine::current()) e->component_activated(*raw);
     return raw;
@@ -259,6 +270,7 @@ void GameObject::remove_component(Component* c) {
                 e->component_destroyed(*c);
             }
             m_components.erase(it);
+            note_structure_changed();
             return;
         }
 }

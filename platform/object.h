@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -75,6 +76,12 @@ class GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
+
+    // Changes whenever any object anywhere is created, destroyed, moved to
+    // another parent, shown or hidden, or gains or loses a component: what a
+    // search over the scene may cache its answer against.
+    static std::uint64_t structure_version();
+    static void note_structure_changed();
 
     // Identity.
     const std::string& name() const { return m_name; }

@@ -71,6 +71,7 @@ GameObject* Scene::create_object(std::string name, GameObject* parent) {
 }
 
 void Scene::adopt_root(std::unique_ptr<GameObject> object) {
+    GameObject::note_structure_changed();
     object->m_parent = nullptr;
     object->attach_to(this);
     m_roots.push_back(std::move(object));
@@ -82,6 +83,7 @@ std::unique_ptr<GameObject> Scene::release_root(GameObject* object) {
         if (it->get() == object) {
             auto p = std::move(*it);
             m_roots.erase(std::next(it).base());
+            GameObject::note_structure_changed();
             return p;
         }
     return nullptr;
