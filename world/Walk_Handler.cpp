@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/media.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
 #include "world/script_fields.h"
 
@@ -52,6 +53,9 @@ void Walk_Handler::on_trigger_enter(GameObject& other) {
     GameObject* dummy = script_object("Game_Controller", "DummyCar");
     if (car && dummy) car->copy_placement(*dummy);
     show(car, true);
+    // The pick-up zone froze the car to let her walk over; the controls come
+    // back now, so the car must be able to move again.
+    if (Rigidbody* body = car ? car->get_component<Rigidbody>() : nullptr) body->set_kinematic(false);
     show(dummy, false);
     show_script_object("Game_Controller", "CarController", true);
     set_car_active();

@@ -30,6 +30,7 @@ protected:
             Walk_Handler::IsMove = true;  // the first frame clears it
             gc = obj("GameController")->add_component<Game_Controller>();
             gc->Car = obj("Car", false);
+            gc->Car->add_component<Rigidbody>()->set_kinematic(true);  // frozen by the pick-up zone
             gc->CarController = obj("DrivingControls", false);
             gc->CarCamera = obj("CarCamera", false);
             gc->StartCamera = obj("StartCamera");
@@ -99,6 +100,7 @@ TEST_F(WalkHandlerTest, ReachingTheDummyCarHandsOverToDriving) {
     EXPECT_NEAR(y_heading(gc->Car->rotation()), 180, 0.01f);
     EXPECT_FALSE(dummy->active_self());
     EXPECT_TRUE(gc->CarController->active_self());
+    EXPECT_FALSE(gc->Car->get_component<Rigidbody>()->is_kinematic()) << "the car can be driven on";
     EXPECT_TRUE(Game_Controller::isCarActive);
     EXPECT_TRUE(gc->CarCamera->active_self());
     EXPECT_FALSE(gc->StartCamera->active_self());
