@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input.h"
+#include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 
@@ -98,6 +99,12 @@ std::optional<WorldLook> world_look(const GameObject& object) {
             }
         }
         if (look.shape == VisualShape::Circle) look.size.y = look.size.x;
+        // A mesh renderer on the object is its material: scripts blink it
+        // (switched off, nothing shows) and tint it (a lit footstep).
+        if (const Renderer* mesh = object.get_component<Renderer>()) {
+            if (!mesh->enabled()) return std::nullopt;
+            look.color *= mesh->color;
+        }
         return look;
     }
 

@@ -451,6 +451,16 @@ TEST_F(RendererTest, ObjectsWithoutAVisualLookAsTheRulesSay) {
     EXPECT_EQ(v->size, glm::vec2(2, 6)) << "a zero size takes the scaled collider's";
     EXPECT_EQ(v->color, glm::vec4(0, 0, 1, 1));
 
+    // A renderer on the object tints the look and, switched off, hides it
+    // (a footstep lit green, a pick-up blinking).
+    auto* mesh = scaled->add_component<Renderer>();
+    mesh->color = {0, 1, 0, 1};
+    EXPECT_EQ(world_look(*scaled)->color, glm::vec4(0, 0, 0, 1));
+    mesh->color = {1, 1, 1, 0.5f};
+    EXPECT_EQ(world_look(*scaled)->color, glm::vec4(0, 0, 1, 0.5f));
+    mesh->set_enabled(false);
+    EXPECT_FALSE(world_look(*scaled));
+
     solid->set_active(false);
     EXPECT_FALSE(world_look(*solid));
     EXPECT_FALSE(world_look(*find("AddButton"))) << "screen elements are not world objects";
