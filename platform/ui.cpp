@@ -106,6 +106,16 @@ void fire_bindings(const std::vector<Binding>& bindings, const Component& source
                 e.report(&source, b.operation, "binding target is missing");
                 continue;
             }
+            if (b.script.empty() && b.operation == "SetActive") {
+                // The object itself, as designers show and hide things from a control.
+                const OpArg* shown = b.pass_value ? value : &b.argument;
+                if (!shown || shown->kind != OpArg::Kind::Bool) {
+                    e.report(&source, b.operation, "SetActive on " + target->path() + " needs true or false");
+                    continue;
+                }
+                target->set_active(shown->b);
+                continue;
+            }
             script = find_script(*target, b.script);
             if (!script) {
                 e.report(&source, b.operation, "binding target " + target->path() + " has no script " + b.script);

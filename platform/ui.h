@@ -30,7 +30,8 @@ template <> struct EnumNames<BindingReach> {
 
 struct Binding {
     Ref<GameObject> target;
-    std::string script;     // a script type (or a data script's own name) on target
+    std::string script;     // a script type (or a data script's own name) on target;
+                            // empty with operation "SetActive" (true/false): the target itself
     std::string operation;  // its operation or routine
     OpArg argument;         // none, a number, bool, text, or {"object": "path"}
     bool pass_value = false;  // pass the control's value (sliders, scrollbars, toggles)

@@ -117,3 +117,22 @@ TEST_F(UiTest, ABrokenBindingIsOneLogLineAndTheRestStillRun) {
     EXPECT_TRUE(debug_log().contains("binding target L has no script Nobody"));
     EXPECT_TRUE(debug_log().contains("Listener.Amount on L: bad argument: expected a whole number"));
 }
+
+// A control can show or hide an object itself, with no script in between.
+TEST_F(UiTest, ABindingWithoutAScriptShowsOrHidesItsTarget) {
+    Binding hide;
+    hide.target = listener->owner();
+    hide.operation = "SetActive";
+    hide.argument = OpArg::of_bool(false);
+    Binding unclear = hide;
+    unclear.argument = OpArg::of_int(0);
+    button->on_click = {unclear, hide, bind("Ping")};
+    button->click();
+    EXPECT_FALSE(listener->owner()->active_self());
+    EXPECT_EQ(debug_log().count_errors(), 1u);
+    EXPECT_TRUE(debug_log().contains("SetActive on L needs true or false"));
+    hide.argument = OpArg::of_bool(true);
+    button->on_click = {hide};
+    button->click();
+    EXPECT_TRUE(listener->owner()->active_self());
+}
