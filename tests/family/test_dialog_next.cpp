@@ -10,31 +10,18 @@
 
 #include "family/Conversation_Handler.h"
 #include "family/Game_Controller.h"
-#include "family/family_types.h"
-#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/log.h"
-#include "platform/platform_types.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "services/services_types.h"
 #include "shell/saved_state.h"
-#include "shell/shell_types.h"
-#include "world/world_types.h"
+#include "tests/common/family_scene_types.h"
 
 using namespace hs;
+using hs::test::register_family_scene_types;
 
 namespace {
-
-void register_family_scene_types() {
-    register_platform_types();
-    register_menus_types();
-    register_shell_types();
-    register_services_types();
-    register_world_types();
-    register_family_types();
-}
 
 class DialogNextTest : public ::testing::Test {
 protected:

@@ -9,13 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "family/family_types.h"
-#include "menus/menus_types.h"
-#include "platform/platform_types.h"
-#include "services/services_types.h"
-#include "shell/shell_types.h"
+#include "tests/common/family_scene_types.h"
 #include "tests/common/game_host_test.h"
-#include "world/world_types.h"
 
 namespace hs::test {
 
@@ -25,14 +20,7 @@ protected:
         GameHostTest::SetUp();
         debug_log().clear();
     }
-    void register_types() override {
-        register_platform_types();
-        register_menus_types();
-        register_shell_types();
-        register_services_types();
-        register_world_types();
-        register_family_types();
-    }
+    void register_types() override { register_family_scene_types(); }
     void register_scenes(SceneManager& scenes) override {
         scenes.register_scene({"Test", {}, [this](Scene& s) {
                                    if (build) build(s);
