@@ -1,6 +1,7 @@
 #include "app/tools.h"
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 
 #include "app/game_types.h"
@@ -8,8 +9,152 @@
 #include "platform/reflect.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
+#include "platform/ui.h"
 
 namespace hs {
+
+namespace {
+
+// ---- bindings -----------------------------------------------------------------
+// A binding that names a script, operation or argument its target cannot take
+// fails only when the control fires, so validate checks each one after the
+// load, once references are resolved. Fields are walked by reflection: any
+// component holding Binding records, in lists or records at any depth, is
+// covered without naming it here.
+
+const char* param_text(OperationInfo::Arg a) {
+    switch (a) {
+        case OperationInfo::Arg::None: return "nothing";
+        case OperationInfo::Arg::Bool: return "true or false";
+        case OperationInfo::Arg::Int: return "a whole number";
+        case OperationInfo::Arg::Float: return "a number";
+        case OperationInfo::Arg::String: return "a text";
+        case OperationInfo::Arg::Object: return "an object";
+    }
+    return "nothing";
+}
+
+// What detail::convert_arg accepts for a parameter of each kind.
+bool argument_fits(OperationInfo::Arg param, OpArg::Kind given) {
+    using K = OpArg::Kind;
+    switch (param) {
+        case OperationInfo::Arg::Bool:
+        case OperationInfo::Arg::Int: return given == K::Bool || given == K::Int;
+        case OperationInfo::Arg::Float: return given == K::Int || given == K::Float;
+        case OperationInfo::Arg::String: return given == K::String;
+        case OperationInfo::Arg::Object: return given == K::Object;
+        case OperationInfo::Arg::None: return false;
+    }
+    return false;
+}
+
+// The script a binding addresses on its target, as fire_bindings finds it:
+// by type name or by a data script's own name.
+const Component* script_on(const GameObject& o, const std::string& name) {
+    for (auto& c : o.components())
+        if (c->type_name() == name || c->script_name() == name) return c.get();
+    return nullptr;
+}
+
+// Whether the operation (or routine) can be called on `t` with what the
+// binding passes, as Engine::call_operation would pick it; empty when fine.
+std::string operation_problem(const TypeInfo& t, const std::string& script, const Binding& b) {
+    if (b.pass_value) {
+        // The control supplies the value, so its kind is the control's.
+        if (t.find_operation(b.operation, true)) return {};
+    } else if (b.argument.kind == OpArg::Kind::None) {
+        if (t.find_operation(b.operation, false) || t.find_routine(b.operation)) return {};
+        if (t.find_operation(b.operation, true)) return script + "." + b.operation + " needs an argument";
+        return script + " has no operation \"" + b.operation + "\"";
+    } else if (const OperationInfo* op = t.find_operation(b.operation, true)) {
+        if (argument_fits(op->arg, b.argument.kind)) return {};
+        return script + "." + b.operation + " takes " + param_text(op->arg) + ", not " + b.argument.text();
+    }
+    if (t.find_operation(b.operation, false) || t.find_routine(b.operation))
+        return script + "." + b.operation + " takes no argument";
+    return script + " has no operation \"" + b.operation + "\"";
+}
+
+// What is wrong with one binding, or empty. `target_reported`: the loader
+// already named this binding's target as unresolved.
+std::string binding_problem(const Binding& b, bool target_reported) {
+    if (b.reach == BindingReach::LiveScript) {
+        if (b.script.empty()) return "a live_script binding needs a script type";
+        const TypeInfo* t = TypeRegistry::get().find(b.script);
+        if (!t) return "no script type \"" + b.script + "\"";
+        return operation_problem(*t, b.script, b);
+    }
+    const GameObject* target = b.target.get();
+    if (!target) return target_reported ? std::string() : "binding has no target";
+    if (b.script.empty()) {
+        if (b.operation != "SetActive") return "binding names no script (only SetActive works on the target itself)";
+        if (b.pass_value || b.argument.kind == OpArg::Kind::Bool) return {};
+        return "SetActive on " + target->path() + " needs true or false";
+    }
+    const Component* c = script_on(*target, b.script);
+    if (!c) return target->path() + " has no script \"" + b.script + "\"";
+    return operation_problem(c->type(), b.script, b);
+}
+
+class BindingChecker {
+public:
+    BindingChecker(const std::vector<std::string>& load_errors, std::vector<std::string>& out)
+        : m_load_errors(load_errors), m_out(out) {}
+
+    void check(const LoadedComponent& lc) {
+        const TypeInfo& t = lc.component->type();
+        for (auto& f : t.fields) {
+            if (!holds_bindings(*f.codec)) continue;
+            m_prefix = lc.file + ": " + lc.object_path;
+            walk(*f.codec, f.locate(lc.component), t.name + "." + f.name);
+        }
+    }
+
+private:
+    static const RecordInfo* binding_record() { return &record_of<Binding>(); }
+
+    // Only fields that can hold a Binding are walked (a long list of
+    // references is skipped whole).
+    bool holds_bindings(const Codec& c) {
+        if (auto it = m_holds.find(&c); it != m_holds.end()) return it->second;
+        m_holds[&c] = false;  // a record that holds itself cannot loop
+        bool holds = false;
+        if (c.record() == binding_record()) holds = true;
+        else if (c.kind() == ValueKind::List && c.element()) holds = holds_bindings(*c.element());
+        else if (const RecordInfo* r = c.record())
+            for (auto& f : r->fields) holds = holds || holds_bindings(*f.codec);
+        m_holds[&c] = holds;
+        return holds;
+    }
+
+    void walk(const Codec& c, void* p, const std::string& label) {
+        if (!p) return;
+        if (c.record() == binding_record()) {
+            std::string where = m_prefix + ": " + label;
+            std::string problem = binding_problem(*static_cast<const Binding*>(p), reported(where + ".target: "));
+            if (!problem.empty()) m_out.push_back(where + ": " + problem);
+        } else if (c.kind() == ValueKind::List) {
+            for (std::size_t i = 0, n = c.size(p); i < n; ++i)
+                walk(*c.element(), c.at(p, i), label + "[" + std::to_string(i) + "]");
+        } else if (const RecordInfo* r = c.record()) {
+            for (auto& f : r->fields)
+                if (holds_bindings(*f.codec)) walk(*f.codec, f.address(p), label + "." + f.name);
+        }
+    }
+
+    bool reported(const std::string& prefix) const {
+        for (auto& e : m_load_errors)
+            if (e.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+
+    const std::vector<std::string>& m_load_errors;
+    std::vector<std::string>& m_out;
+    std::map<const Codec*, bool> m_holds;
+    std::string m_prefix;
+};
+
+}  // namespace
 
 int validate_scenes(std::vector<std::filesystem::path> files, const std::filesystem::path& assets_dir, std::ostream& out) {
     register_game_types();
@@ -35,9 +180,12 @@ int validate_scenes(std::vector<std::filesystem::path> files, const std::filesys
         Engine engine;  // scripts may reach the engine while their fields are read
         Scene scene(f.stem().string());
         SceneFileReport r = load_scene_file(f, scene);
-        for (auto& e : r.errors) out << e << "\n";
-        problems += int(r.errors.size());
-        out << f.string() << ": " << r.objects << " objects, " << (r.ok() ? "ok" : std::to_string(r.errors.size()) + " problems")
+        std::vector<std::string> found = r.errors;
+        BindingChecker bindings(r.errors, found);
+        for (auto& lc : r.components) bindings.check(lc);
+        for (auto& e : found) out << e << "\n";
+        problems += int(found.size());
+        out << f.string() << ": " << r.objects << " objects, " << (found.empty() ? "ok" : std::to_string(found.size()) + " problems")
             << "\n";
     }
     return problems;

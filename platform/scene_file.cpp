@@ -53,11 +53,7 @@ struct Loader {
     Scene& scene;
     const json* templates = nullptr;
     std::size_t objects = 0;
-    struct Loaded {
-        Component* component;
-        std::string where, file;
-    };
-    std::vector<Loaded> loaded;  // for required checks
+    std::vector<LoadedComponent> loaded;  // for required checks, then the report
 
     // The object with its template merged in, built in `merged`. An object
     // without a template is used as written: copying it would copy its whole
@@ -346,6 +342,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     loader.check_required();
     report.errors = ctx.errors();
     report.objects = loader.objects;
+    report.components = std::move(loader.loaded);
     return report;
 }
 

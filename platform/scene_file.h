@@ -31,11 +31,22 @@
 
 namespace hs {
 
+class Component;
 class Scene;
+
+// A component the loader built, with the object path and the file that
+// wrote it (an included part file, not the scene file), so checks run after
+// the load can name where to fix it. The pointer lives as long as the scene.
+struct LoadedComponent {
+    Component* component = nullptr;
+    std::string object_path;
+    std::string file;
+};
 
 struct SceneFileReport {
     std::vector<std::string> errors;  // "file: object path: Type.field: message"
     std::size_t objects = 0;
+    std::vector<LoadedComponent> components;  // in load order
     bool ok() const { return errors.empty(); }
 };
 
