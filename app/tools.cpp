@@ -130,8 +130,10 @@ private:
     void walk(const Codec& c, void* p, const std::string& label) {
         if (!p) return;
         if (c.record() == binding_record()) {
+            const Binding& b = *static_cast<const Binding*>(p);
             std::string where = m_prefix + ": " + label;
-            std::string problem = binding_problem(*static_cast<const Binding*>(p), reported(where + ".target: "));
+            bool target_reported = b.reach == BindingReach::Object && !b.target && reported(where + ".target: ");
+            std::string problem = binding_problem(b, target_reported);
             if (!problem.empty()) m_out.push_back(where + ": " + problem);
         } else if (c.kind() == ValueKind::List) {
             for (std::size_t i = 0, n = c.size(p); i < n; ++i)

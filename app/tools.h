@@ -9,7 +9,9 @@
 namespace hs {
 
 // Loads each scene file (all of assets/scenes when none are given) and
-// prints every problem; returns the number of problems.
+// prints every problem, including each control binding a press could not
+// carry out (missing script or operation, wrong argument); returns the
+// number of problems.
 int validate_scenes(std::vector<std::filesystem::path> files, const std::filesystem::path& assets_dir, std::ostream& out);
 
 // Prints the registered script types with their fields, class-level fields,
