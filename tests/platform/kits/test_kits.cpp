@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../engine_fixture.h"
+#include "kit_fixture.h"
 #include "platform/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/follow_camera.h"
@@ -20,17 +20,8 @@ using namespace hs;
 
 namespace {
 
-class KitTest : public hs::test::EngineTest {
+class KitTest : public hs::test::KitEngineTest {
 protected:
-    void SetUp() override {
-        register_platform_types();
-        EngineTest::SetUp();
-        Input::get().reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Input::get().reset();
-    }
     static float axis(const char* name) { return Input::get().axis(name); }
     static void set_axis(const char* name, float v) { Input::get().set_axis(name, v); }
 };

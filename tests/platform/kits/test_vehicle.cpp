@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "../engine_fixture.h"
+#include "kit_fixture.h"
 #include "platform/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/vehicle.h"
@@ -21,17 +21,8 @@ namespace {
 
 constexpr double k_step = 0.02;  // one physics step per frame
 
-class VehicleTest : public hs::test::EngineTest {
+class VehicleTest : public hs::test::KitEngineTest {
 protected:
-    void SetUp() override {
-        register_platform_types();
-        EngineTest::SetUp();
-        Input::get().reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Input::get().reset();
-    }
 
     // The family car: 1200 kg, 1.8 × 4 m, wheels 2.6 m apart front to back.
     void build(float heading = 0) {
