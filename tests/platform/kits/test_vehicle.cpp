@@ -23,7 +23,6 @@ constexpr double k_step = 0.02;  // one physics step per frame
 
 class VehicleTest : public hs::test::KitEngineTest {
 protected:
-
     // The family car: 1200 kg, 1.8 × 4 m, wheels 2.6 m apart front to back.
     void build(float heading = 0) {
         scene([&](Scene& s) {
