@@ -9,45 +9,16 @@
 
 #include "menus/LevelManager.h"
 #include "menus/LevelSelectionHandler.h"
-#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
-#include "platform/platform_types.h"
 #include "platform/services.h"
-#include "services/services_types.h"
 #include "shell/saved_state.h"
-#include "shell/shell_types.h"
-#include "tests/common/game_host_test.h"
+#include "tests/menus/menu_fixture.h"
 
 namespace hs::test {
 namespace {
 
-class MenuGame : public GameHostTest {
-protected:
-    void register_types() override {
-        register_platform_types();
-        register_menus_types();
-        register_shell_types();
-        register_services_types();
-    }
-    void register_scenes(SceneManager& scenes) override {
-        scenes.register_scene({"Menu", {}, [this](Scene& s) { build(s); }});
-        for (const char* level_scene : {"GamePlay", "Football_Mode", "GamePlay 1"})
-            scenes.register_scene({level_scene, {}, [](Scene& s) { s.create_object("LevelRoot"); }});
-    }
-    // before: preference values and class-level fields, set right after the
-    // launch has reset them and before the scene is built.
-    void launch(std::function<void()> before, std::function<void(Scene&)> scene) {
-        build = [before = std::move(before), scene = std::move(scene)](Scene& s) {
-            if (before) before();
-            scene(s);
-        };
-        host->launch_into("Menu");
-    }
-    std::string scene_name() { return host->engine().scenes().active_scene()->name(); }
-
-    std::function<void(Scene&)> build;
-};
+using MenuGame = MenuSceneTest;
 
 // ---- the family and football list ----------------------------------------------------
 

@@ -10,28 +10,18 @@
 #include "menus/MainMenu.h"
 #include "menus/ModeSelection.h"
 #include "menus/ThirdMode.h"
-#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
-#include "platform/platform_types.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "services/AdsManager.h"
-#include "services/services_types.h"
 #include "shell/saved_state.h"
-#include "shell/shell_types.h"
+#include "tests/menus/menu_fixture.h"
 
 using namespace hs;
+using hs::test::register_menu_scene_types;
 
 namespace {
-
-// Every type the menu scene uses.
-void register_menu_scene_types() {
-    register_platform_types();
-    register_menus_types();  // before the shell's stand-ins, as the game does
-    register_shell_types();
-    register_services_types();
-}
 
 class MenuTest : public ::testing::Test {
 protected:

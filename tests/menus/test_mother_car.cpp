@@ -11,48 +11,23 @@
 #include "menus/CarSelectionGarage.h"
 #include "menus/ItemRotationScript.h"
 #include "menus/MotherSelection.h"
-#include "menus/menus_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
-#include "platform/platform_types.h"
 #include "platform/prefs_store.h"
 #include "platform/services.h"
-#include "services/services_types.h"
 #include "shell/saved_state.h"
-#include "shell/shell_types.h"
-#include "tests/common/game_host_test.h"
+#include "tests/menus/menu_fixture.h"
 
 namespace hs::test {
 namespace {
 
-class Selection : public GameHostTest {
+class Selection : public MenuSceneTest {
 protected:
-    void register_types() override {
-        register_platform_types();
-        register_menus_types();
-        register_shell_types();
-        register_services_types();
-    }
-    void register_scenes(SceneManager& scenes) override {
-        scenes.register_scene({"Menu", {}, [this](Scene& s) {
-                                   if (before) before();
-                                   build(s);
-                               }});
-    }
-    // before: preference values, set right after the launch and before the scene.
-    void launch(std::function<void()> prefs_before, std::function<void(Scene&)> scene) {
-        before = std::move(prefs_before);
-        build = std::move(scene);
-        host->launch_into("Menu");
-    }
     // What a later launch would read: the store's file as last flushed.
     int flushed_int(const std::string& key) {
         PrefsStore reread(prefs().file());
         return reread.get_int(key, -100);
     }
-
-    std::function<void()> before;
-    std::function<void(Scene&)> build;
 };
 
 GameObject* hidden(Scene& s, const char* name, GameObject* parent = nullptr) {
