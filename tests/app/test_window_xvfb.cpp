@@ -60,6 +60,23 @@ std::vector<std::pair<float, float>> reported(const std::string& output) {
     return xs;
 }
 
+// `homesteps play [scene]` under a virtual display, with the data folder
+// under dir and the window script given. Under the sanitizers the window
+// process still checks memory errors, but not leaks: the GL driver and D-Bus
+// that SDL loads (and unloads) keep allocations to exit that cannot be told
+// from ours. The drawing code's leaks are checked in-process by the Renderer
+// tests.
+ProcessResult play_under_xvfb(const DataFolder& dir, const std::filesystem::path& script, int timeout_seconds,
+                              const std::string& scene = "") {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string child_asan = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    return run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
+               " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
+               " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") + " timeout " +
+               std::to_string(timeout_seconds) + " xvfb-run -a -s '-screen 0 1280x720x24' " +
+               shell_quoted(homesteps_binary()) + " play" + (scene.empty() ? "" : " " + scene));
+}
+
 }  // namespace
 
 TEST(WindowXvfb, WithoutADisplayPlaySaysSoInOneLineAndQuits) {
@@ -92,16 +109,7 @@ TEST(WindowXvfb, ClicksDragsAndKeysReachTheGame) {
                              "shot " << picture.string() << "\n"
                              "wait 0.1\n"
                              "quit\n";
-    // Under the sanitizers the window process still checks memory errors,
-    // but not leaks: the GL driver and D-Bus that SDL loads (and unloads)
-    // keep allocations to exit that cannot be told from ours. The drawing
-    // code's leaks are checked in-process by the Renderer tests.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string child_asan = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    ProcessResult r = run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
-                          " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
-                " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") +
-                " timeout 20 xvfb-run -a -s '-screen 0 1280x720x24' " + shell_quoted(bin) + " play Demo");
+    ProcessResult r = play_under_xvfb(dir, script, 20, "Demo");
     ASSERT_EQ(r.code, 0) << r.output;
 
     auto at = reported(r.output);
@@ -158,12 +166,7 @@ TEST(WindowXvfb, ClicksFromTheSplashThroughTheMenuReachTheFamilyScene) {
                              "shot " << picture.string() << "\n"
                              "wait 0.1\n"
                              "quit\n";
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string child_asan = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    ProcessResult r = run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
-                          " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
-                          " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") +
-                          " timeout 40 xvfb-run -a -s '-screen 0 1280x720x24' " + shell_quoted(bin) + " play");
+    ProcessResult r = play_under_xvfb(dir, script, 40);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("report GameController missing\n"), std::string::npos) << "the menu, before play\n" << r.output;
     auto at = reported(r.output);
