@@ -138,17 +138,23 @@ BENCHMARK(BM_RoutineStartWaitFinish)->Arg(1)->Arg(10000)->Unit(benchmark::kMicro
 
 // ---- delayed calls --------------------------------------------------------------------
 
+// N scripts with operations to call, in a live scene past its first frame.
+std::vector<Caller*> live_callers(Engine& e, int n) {
+    std::vector<Caller*> callers;
+    live_scene(e, [&](Scene& s) {
+        for (int i = 0; i < n; ++i) callers.push_back(s.create_object(numbered("C", i))->add_component<Caller>());
+    });
+    e.tick(k_frame);
+    return callers;
+}
+
 // invoke(op, 0) on N scripts, then the tick that dispatches them; only the
 // tick is timed, so the figure is the dispatch cost per call.
 void BM_InvokeDispatch(benchmark::State& state) {
     register_types();
     const int n = static_cast<int>(state.range(0));
     Engine e;
-    std::vector<Caller*> callers;
-    live_scene(e, [&](Scene& s) {
-        for (int i = 0; i < n; ++i) callers.push_back(s.create_object(numbered("C", i))->add_component<Caller>());
-    });
-    e.tick(k_frame);
+    std::vector<Caller*> callers = live_callers(e, n);
     for (auto _ : state) {
         state.PauseTiming();
         for (Caller* c : callers) c->invoke("Ping", 0);
@@ -167,11 +173,7 @@ void BM_InvokeScheduleAndDispatch(benchmark::State& state) {
     register_types();
     const int n = static_cast<int>(state.range(0));
     Engine e;
-    std::vector<Caller*> callers;
-    live_scene(e, [&](Scene& s) {
-        for (int i = 0; i < n; ++i) callers.push_back(s.create_object(numbered("C", i))->add_component<Caller>());
-    });
-    e.tick(k_frame);
+    std::vector<Caller*> callers = live_callers(e, n);
     for (auto _ : state) {
         for (Caller* c : callers) c->invoke("Ping", 0);
         e.tick(k_frame);
