@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/follow_camera.h"
+#include "platform/kits/item_selector.h"
 #include "platform/kits/touch_stick.h"
 #include "platform/kits/vehicle.h"
 #include "platform/media.h"
@@ -37,6 +38,7 @@ void register_platform_types() {
     register_component<TouchStick>("TouchStick");
     register_component<WheelCollider>("WheelCollider");
     register_component<VehicleController>("VehicleController");
+    register_component<SelectorManager>("SelectorManager");
     register_component<Visual>("Visual");
 }
 
