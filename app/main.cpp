@@ -1,6 +1,7 @@
 // homesteps: the game's command line.
 //   homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]
 //   homesteps validate [FILE...] [--assets DIR]
+//   homesteps format [FILE...] [--check] [--assets DIR]
 //   homesteps describe [TYPE]
 //   homesteps play [SCENE] [--assets DIR]
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/format_tool.h"
 #include "app/game_types.h"
 #include "app/scenario_runner.h"
 #include "app/shot.h"
@@ -20,6 +22,7 @@ int usage(std::ostream& out, int code) {
     out << "usage:\n"
            "  homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]\n"
            "  homesteps validate [FILE...] [--assets DIR]\n"
+           "  homesteps format [FILE...] [--check] [--assets DIR]\n"
            "  homesteps describe [TYPE]\n"
            "  homesteps play [SCENE] [--assets DIR]\n";
     return code;
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::filesystem::path> files;
     hs::RunnerOptions opts;
+    bool check = false;
     opts.assets_dir = hs::default_assets_dir();
     opts.shot = hs::save_shot;
     for (int i = 2; i < argc; ++i) {
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
         else if (a == "--keep") opts.keep = true;
         else if (a == "--verbose") opts.verbose = true;
         else if (a == "--assets") opts.assets_dir = value("--assets");
+        else if (a == "--check" && cmd == "format") check = true;
         else if (a.rfind("--", 0) == 0) {
             std::cerr << "homesteps: unknown option " << a << "\n";
             return usage(std::cerr, 2);
@@ -67,6 +72,10 @@ int main(int argc, char** argv) {
             return t.failed == 0 && !t.syntax_errors ? 0 : 1;
         }
         if (cmd == "validate") return hs::validate_scenes(files, opts.assets_dir, std::cout) == 0 ? 0 : 1;
+        if (cmd == "format")
+            return hs::format_scenes(files, opts.assets_dir, check ? hs::FormatMode::Check : hs::FormatMode::Write, std::cout) == 0
+                       ? 0
+                       : 1;
         if (cmd == "describe") {
             std::string only = files.empty() ? "" : files.front().string();
             if (!hs::describe_types(only, std::cout)) {
