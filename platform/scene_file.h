@@ -24,6 +24,9 @@
 // form; its objects are further roots of the same scene, it sees the
 // including file's templates, and references reach across all the files.
 // Messages name the file they come from.
+//
+// `homesteps format` writes every scene in one canonical form of this
+// format (platform/scene_format.h); the loader reads any form.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -433,14 +433,14 @@ private:
         return types;
     }
 
-    // How many settings a template gives: its components' fields and its
-    // own placement members.
+    // How many settings a template gives: its components, their fields and
+    // its own placement members.
     static std::size_t settings(const json& t) {
         std::size_t n = 0;
         for (auto& k : k_placement) n += t.contains(k);
         if (t.contains("components") && t["components"].is_array())
             for (auto& c : t["components"])
-                if (c.is_object()) n += c.size() - c.contains("type");
+                if (c.is_object()) n += c.size();
         return n;
     }
 
@@ -452,8 +452,9 @@ private:
         return n;
     }
 
-    // The object as an instance of the template that fits it best, when that
-    // is shorter and the template gives more than the object changes.
+    // The object as an instance of the template that fits it best: one that
+    // gives more than twice the settings the object changes, when that is
+    // shorter.
     json with_best_template(const json& written) {
         if (!m_templates.is_object() || !written.contains("components")) return written;
         std::vector<json> types = component_types(written);
@@ -548,6 +549,13 @@ public:
                 s += pad(indent + 2) + value(v[i], indent + 2, indent + 2) + (i + 1 < v.size() ? ",\n" : "\n");
             return s + pad(indent) + "]";
         }
+        // A small object (a component, a binding) wraps, several members to
+        // a line; a large one lists a member per line.
+        std::vector<std::string> members;
+        for (auto it = v.begin(); it != v.end(); ++it) members.push_back(ordered_json(it.key()).dump() + ": " + inline_text(it.value()));
+        bool small = members.size() <= k_wrapped_members;
+        for (auto& m : members) small = small && fits(indent + 2, m);
+        if (small) return packed(members, "{", "}", indent, col);
         std::string s = "{\n";
         std::size_t i = 0;
         for (auto it = v.begin(); it != v.end(); ++it, ++i) {
@@ -629,6 +637,29 @@ private:
             if (e.is_array() || e.is_object()) return false;
         return true;
     }
+    static constexpr std::size_t k_wrapped_members = 8;
+
+    // Items several to a line after the opening bracket at `col`, the
+    // following lines indented under it.
+    std::string packed(const std::vector<std::string>& items, const char* open, const char* close, std::size_t indent,
+                       std::size_t col) const {
+        std::string s = open;
+        std::size_t at = col + s.size();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            std::string item = items[i] + (i + 1 < items.size() ? "," : close);
+            if (i > 0 && at + 1 + item.size() > m_width) {
+                s += "\n" + pad(indent + 2);
+                at = indent + 2;
+            } else if (i > 0) {
+                s += " ";
+                ++at;
+            }
+            s += item;
+            at += item.size();
+        }
+        return items.empty() ? s + close : s;
+    }
+
     // Scalars several to a line.
     std::string wrapped(const ordered_json& v, std::size_t indent) const {
         std::string s = "[\n" + pad(indent + 2);

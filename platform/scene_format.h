@@ -26,9 +26,9 @@
 // instance of a template keeps only what differs from the template.
 //
 // Templates: an object written out in full whose components are those of a
-// template (the same types in the same order), and which takes more
-// settings from it than it changes, is written as an instance of it when
-// that is shorter. Templates are written by hand once, with names a
+// template (the same types in the same order), and which changes fewer
+// than half the settings the template gives (components, fields,
+// placement), is written as an instance of it when that is shorter. Templates are written by hand once, with names a
 // designer knows ("Marker", "FootStep", "HeldItem"); the formatter keeps them
 // and uses them wherever they fit, including in part files, which see the
 // templates of the files that include them.
@@ -43,7 +43,7 @@
 namespace hs {
 
 struct SceneFormatOptions {
-    std::size_t width = 100;  // columns
+    std::size_t width = 120;  // columns
 };
 
 struct FormattedScene {

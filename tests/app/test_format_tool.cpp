@@ -1,0 +1,106 @@
+// `homesteps format` on the game's own scenes and on a small scene of parts:
+// the scenes stay canonical, a loosely written copy comes back byte for byte
+// (every file checked against its loaded tree before it is written), and a
+// part file is formatted with its scene's templates.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/format_tool.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
+#include "platform/scene_snapshot.h"
+
+using namespace hs;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class FormatToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("hs_format_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+    fs::path m_assets = fs::path(HS_SOURCE_DIR) / "assets";
+};
+
+}  // namespace
+
+// Every scene file, parts included, written out loosely (four-space indent,
+// one number to a line, keys sorted) is formatted into a form that a second
+// run leaves alone and that loads exactly as the game's scenes do.
+TEST_F(FormatToolTest, ALooselyWrittenCopyOfTheScenesFormatsToTheSameLoadedScenes) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(m_assets / "scenes"))
+        if (e.is_regular_file() && e.path().extension() == ".json" && e.path().filename() != "build.json")
+            files.push_back(fs::relative(e.path(), m_assets));
+    ASSERT_GT(files.size(), 10u);
+    for (auto& rel : files) write(m_dir / rel, nlohmann::json::parse(read(m_assets / rel)).dump(4));
+
+    std::ostringstream out, again;
+    EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Write, out), 0) << out.str();
+    EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Check, again), 0) << again.str();
+
+    Engine engine;
+    for (auto& rel : files) {
+        if (rel.parent_path() != "scenes") continue;  // parts load with their scene
+        Scene game("game"), copy("copy");
+        load_scene_file(m_assets / rel, game);
+        load_scene_file(m_dir / rel, copy);
+        EXPECT_EQ(first_difference(snapshot_scene(game), snapshot_scene(copy)), "") << rel;
+    }
+}
+
+TEST_F(FormatToolTest, APartFileNamedAloneIsFormattedWithItsScenesTemplates) {
+    const std::string root = R"({"templates": {"Marker": {"components": [{"type": "Visual", "shape": "marker"}]}},
+        "objects": [ {"name": "Root"} ], "include": ["Parts/Level.json"]})";
+    write(m_dir / "scenes/Main.json", root);
+    write(m_dir / "scenes/Parts/Level.json",
+          R"({"objects": [{"name": "Level", "children": [{"name": "Spot", "components": [{"type": "Visual", "shape": "marker"}]}]}]})");
+    fs::path part = m_dir / "scenes/Parts/Level.json";
+    std::string before = read(part);
+
+    std::ostringstream check;
+    EXPECT_EQ(format_scenes({part}, m_dir, FormatMode::Check, check), 1);
+    EXPECT_THAT(check.str(), HasSubstr(part.string() + ": not in the canonical form"));
+    EXPECT_EQ(read(part), before);
+
+    std::ostringstream out;
+    EXPECT_EQ(format_scenes({part}, m_dir, FormatMode::Write, out), 0) << out.str();
+    EXPECT_EQ(read(part),
+              "{\n"
+              "  \"objects\": [\n"
+              "    {\"name\": \"Level\", \"children\": [{\"name\": \"Spot\", \"template\": \"Marker\"}]}\n"
+              "  ]\n"
+              "}\n");
+    EXPECT_EQ(read(m_dir / "scenes/Main.json"), root) << "only the named file is written";
+}
+
+TEST_F(FormatToolTest, AFileThatIsNotJsonIsNamedAndLeftAlone) {
+    write(m_dir / "scenes/Broken.json", "{\"objects\": [\n  {\"name\": }\n]}");
+    std::ostringstream out;
+    EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Write, out), 1);
+    EXPECT_THAT(out.str(), HasSubstr("Broken.json: line 2, column 12: syntax error"));
+    EXPECT_EQ(read(m_dir / "scenes/Broken.json"), "{\"objects\": [\n  {\"name\": }\n]}");
+}
