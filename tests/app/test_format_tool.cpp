@@ -47,9 +47,16 @@ protected:
 
 }  // namespace
 
+// What a scene edited by hand must go through before it is committed.
+TEST_F(FormatToolTest, TheGameScenesAreCanonical) {
+    std::ostringstream out;
+    EXPECT_EQ(format_scenes({}, m_assets, FormatMode::Check, out), 0) << out.str();
+}
+
 // Every scene file, parts included, written out loosely (four-space indent,
-// one number to a line, keys sorted) is formatted into a form that a second
-// run leaves alone and that loads exactly as the game's scenes do.
+// one number to a line, keys sorted) is formatted back to the game's file
+// byte for byte, a form a second run leaves alone and that loads exactly as
+// the game's scenes do.
 TEST_F(FormatToolTest, ALooselyWrittenCopyOfTheScenesFormatsToTheSameLoadedScenes) {
     std::vector<fs::path> files;
     for (auto& e : fs::recursive_directory_iterator(m_assets / "scenes"))
@@ -61,6 +68,7 @@ TEST_F(FormatToolTest, ALooselyWrittenCopyOfTheScenesFormatsToTheSameLoadedScene
     std::ostringstream out, again;
     EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Write, out), 0) << out.str();
     EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Check, again), 0) << again.str();
+    for (auto& rel : files) EXPECT_TRUE(read(m_dir / rel) == read(m_assets / rel)) << rel << " is not back as it was";
 
     Engine engine;
     for (auto& rel : files) {
