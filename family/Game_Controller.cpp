@@ -135,6 +135,7 @@ void Game_Controller::awake() {
     GameOver = false;
     instance = this;
     take_level_seat(LevelMode::Family, *this);
+    AdsManager::AddRewardHandler(saved::WatchVideo::SkipLevel, *this, &Game_Controller::OnLevelSkipped);
     // A level left while over (0.001) or paused reloads into this scene: play
     // runs at the normal speed from its start, unless the interstitial
     // overlay still holds the game and will hand the time back when it closes.
@@ -189,6 +190,7 @@ void Game_Controller::update() {
 void Game_Controller::on_destroy() {
     if (instance.get() == this) instance = nullptr;
     leave_level_seat(LevelMode::Family, *this);
+    AdsManager::RemoveRewardHandlers(*this);
 }
 
 // ---- play -----------------------------------------------------------------------
