@@ -10,13 +10,14 @@
 #include "family/VehicalSetting.h"
 #include "platform/routine.h"
 #include "platform/script.h"
+#include "world/DrivenCar.h"
 #include "platform/ui.h"
 
 namespace hs {
 
 class Game_Controller;
 
-class Car_Controller : public Script {
+class Car_Controller : public Script, public DrivenCar {
 public:
     static Ref<Car_Controller> instance;
     static bool isParked;  // a finished parking blocks further parking until re-armed
@@ -27,6 +28,8 @@ public:
     Ref<GameObject> Direction_Arrow;  // the wrong-way alert
     int parkedcount = 0;
     float waitngtime = 0;  // seconds spent in "CarEnter" zones
+
+    GameObject* parking_bar() const override { return ParkingSlider ? ParkingSlider->owner() : nullptr; }
 
     void awake() override;
     void start() override;

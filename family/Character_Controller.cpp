@@ -63,7 +63,10 @@ void Mother::describe(RecordType<Mother>& r) {
 
 // ---- lifecycle ---------------------------------------------------------------
 
-void Character_Controller::awake() { instance = this; }
+void Character_Controller::awake() {
+    instance = this;
+    player_hud_seat().take(*this);
+}
 
 void Character_Controller::start() {
     trigger_hitted = false;
@@ -73,6 +76,13 @@ void Character_Controller::start() {
 
 void Character_Controller::on_destroy() {
     if (instance.get() == this) instance = nullptr;
+    player_hud_seat().leave(*this);
+}
+
+void Character_Controller::show_door_button(bool shown) { show_object(DoorButton.get(), shown); }
+void Character_Controller::show_pick_button(bool shown) { show_object(PickItemBtn.get(), shown); }
+void Character_Controller::write_objective(const std::string& line) {
+    if (Text* t = NextObjective.get()) t->text = line;
 }
 
 void Character_Controller::ActivateMother() {

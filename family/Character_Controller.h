@@ -11,6 +11,7 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "world/PlayerHud.h"
 
 namespace hs {
 
@@ -24,7 +25,7 @@ struct Mother {
     static void describe(RecordType<Mother>& r);
 };
 
-class Character_Controller : public Script {
+class Character_Controller : public Script, public PlayerHud {
 public:
     static Ref<Character_Controller> instance;
 
@@ -48,6 +49,11 @@ public:
     void update() override;
     void on_destroy() override;
     void on_trigger_enter(GameObject& other) override;
+
+    // The HUD as the household scripts reach it.
+    void show_door_button(bool shown) override;
+    void show_pick_button(bool shown) override;
+    void write_objective(const std::string& line) override;
 
     void ActivateMother();
     void Cooking_Food(bool press);

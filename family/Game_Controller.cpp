@@ -134,6 +134,8 @@ void Game_Controller::awake() {
     mode = saved::Mode.get();
     GameOver = false;
     instance = this;
+    take_level_seat(LevelMode::Family, *this);
+    AdsManager::AddRewardHandler(saved::WatchVideo::SkipLevel, *this, &Game_Controller::OnLevelSkipped);
     // A level left while over (0.001) or paused reloads into this scene: play
     // runs at the normal speed from its start, unless the interstitial
     // overlay still holds the game and will hand the time back when it closes.
@@ -187,6 +189,8 @@ void Game_Controller::update() {
 
 void Game_Controller::on_destroy() {
     if (instance.get() == this) instance = nullptr;
+    leave_level_seat(LevelMode::Family, *this);
+    AdsManager::RemoveRewardHandlers(*this);
 }
 
 // ---- play -----------------------------------------------------------------------
@@ -367,6 +371,12 @@ void Game_Controller::LevelFailed() {
     show_all(GameUI, false);
 
     start_routine("Failed_Panel");
+}
+
+void Game_Controller::level_timed_out() {
+    LevelFailed();
+    if (GameObject* msg = LevelfailMsg.get())
+        if (Text* t = msg->get_component_in_children<Text>(true)) t->text = "Time's up";
 }
 
 Routine Game_Controller::Failed_Panel() {

@@ -12,10 +12,12 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "world/LevelHost.h"
+#include "world/StoryHost.h"
 
 namespace hs {
 
-class Game_Controller : public Script {
+class Game_Controller : public Script, public LevelHost, public StoryHost {
 public:
     // ---- class-level ----
     static Ref<Game_Controller> instance;
@@ -119,6 +121,18 @@ public:
 
     static void describe(ComponentType<Game_Controller>& t);
 
+    // ---- the level host, as world/ sees it ----
+    int current_level() const override { return level_no; }
+    GameObject* current_level_root() const override { return level_root(); }
+    void level_completed() override { LevelCompleted(); }
+    void level_failed() override { LevelFailed(); }
+    void level_timed_out() override;  // fails the level and says "Time's up"
+    GameObject* played_character() const override { return Player.get(); }
+    GameObject* cutscene_camera() const override { return StartCamera.get(); }
+    void flash() override;  // the transition panel (it hides itself)
+    StoryCar story_car() const override { return {Car.get(), DummyCar.get(), CarController.get(), CarCamera.get()}; }
+    void set_car_active(bool active) override { isCarActive = active; }
+
     // The follow camera of whoever is played now: PlayerCamera is the
     // mother's, and after a hand-over the played member's own camera is the
     // one a return to play must show.
@@ -127,7 +141,6 @@ public:
 private:
     void LevelSetUp();  // the per-level part of Game_Start
     void shot(const std::string& marker);  // flash, then the camera onto the marker
-    void flash();
     void camera_to(const std::string& marker);
     void unlock_next_on_leave();
     void reload_level();

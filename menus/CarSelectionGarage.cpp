@@ -30,6 +30,13 @@ void set_fill(const Ref<Image>& img, float v) {
 
 }  // namespace
 
+// Its rewarded ads answer here while the screen is on view.
+void CarSelectionGarage::awake() {
+    AdsManager::AddRewardHandler(saved::WatchVideo::car, *this, &CarSelectionGarage::WatchAdCallback, Presence::Shown);
+}
+
+void CarSelectionGarage::on_destroy() { AdsManager::RemoveRewardHandlers(*this); }
+
 void CarSelectionGarage::Car::describe(RecordType<Car>& r) {
     r.field("Speed", &Car::Speed)
         .field("Handeling", &Car::Handeling)

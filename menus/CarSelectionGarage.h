@@ -38,7 +38,9 @@ public:
     // ---- state ----
     int currentCar = 0;
 
+    void awake() override;
     void on_enable() override;
+    void on_destroy() override;
 
     void ChooseCar(int index);
     void UpdateUI();

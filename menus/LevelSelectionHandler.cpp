@@ -54,7 +54,13 @@ void AsyncOperation::describe(RecordType<AsyncOperation>& r) {
 
 // ---- lifecycle ---------------------------------------------------------------------
 
-void LevelSelectionHandler::awake() { instance = this; }
+void LevelSelectionHandler::awake() {
+    instance = this;
+    // A coin reward clears the list's alerts while it is on view.
+    AdsManager::AddRewardHandler(saved::WatchVideo::coin, *this, &LevelSelectionHandler::CancelAlerts, Presence::Shown);
+}
+
+void LevelSelectionHandler::on_destroy() { AdsManager::RemoveRewardHandlers(*this); }
 
 void LevelSelectionHandler::on_enable() { level_check(); }
 

@@ -63,6 +63,7 @@ public:
     void start() override;
     void update() override;
     void on_disable() override;
+    void on_destroy() override;
 
     void level_check();
     void Select_Level(int L_No);

@@ -17,6 +17,13 @@ GameObject& part(const Ref<GameObject>& button, int index) {
 
 }  // namespace
 
+// Its rewarded ads answer here while the screen is on view.
+void ModeSelection::awake() {
+    AdsManager::AddRewardHandler(saved::WatchVideo::UnlockMode, *this, &ModeSelection::UnlockMode, Presence::Shown);
+}
+
+void ModeSelection::on_destroy() { AdsManager::RemoveRewardHandlers(*this); }
+
 // Mode 0 is always open; writing it on every opening means a lost key has no
 // lasting effect.
 void ModeSelection::on_enable() {

@@ -15,7 +15,9 @@ public:
     Ref<GameObject> WatchAdScreen;  // offers the rewarded ad that unlocks a mode
     int currentMode = 0;            // the mode last offered for unlocking
 
+    void awake() override;
     void on_enable() override;
+    void on_destroy() override;
 
     void CheckUnlockMode();
     void SetSelected(int index);

@@ -24,6 +24,14 @@ void set_text(const Ref<Text>& t, const std::string& s) {
 
 }  // namespace
 
+// Its rewarded ads answer here while the screen is on view.
+void MotherSelection::awake() {
+    AdsManager::AddRewardHandler(saved::WatchVideo::coin, *this, &MotherSelection::WatchAdCallback, Presence::Shown);
+    AdsManager::AddRewardHandler(saved::WatchVideo::mom, *this, &MotherSelection::WatchAdCallback, Presence::Shown);
+}
+
+void MotherSelection::on_destroy() { AdsManager::RemoveRewardHandlers(*this); }
+
 void MomSelection::describe(RecordType<MomSelection>& r) {
     r.field("model", &MomSelection::model).field("price", &MomSelection::price);
 }

@@ -29,7 +29,9 @@ public:
     // ---- state ----
     int currentMom = 0;
 
+    void awake() override;
     void on_enable() override;
+    void on_destroy() override;
 
     void ChooseMom(int index);
     void NextObj();

@@ -36,7 +36,7 @@ bool is_dynamic_type(std::string_view name) { return dynamic_types().count(name)
 
 void add_dynamic_operation(TypeInfo& t, std::string name, std::function<void(Component&)> call) {
     t.operations.push_back({std::move(name), OperationInfo::Arg::None,
-                            [call = std::move(call)](Component& c, const OpArg&) { call(c); }});
+                            [call = std::move(call)](Component& c, const OpArg&) { call(c); }, {}});
 }
 
 namespace detail {

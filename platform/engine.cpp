@@ -597,4 +597,8 @@ void Script::cancel_invoke(std::string_view op) { engine().cancel_invokes(*this,
 void Script::cancel_invoke() { engine().cancel_invokes(*this, {}); }
 bool Script::is_invoking(std::string_view op) const { return engine().is_invoking(*this, op); }
 
+void Script::not_registered(std::string_view call) {
+    engine().report(this, call, "the member function is not registered as an operation or routine of " + type_name());
+}
+
 }  // namespace hs

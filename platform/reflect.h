@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -120,16 +121,30 @@ template <class E> struct EnumNames;  // specialise: static constexpr std::array
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
+// Whether a registered operation or routine is a given member function: how
+// a start or delayed call written with a member pointer finds the name it was
+// registered under. Empty for operations written as lambdas.
+using MemberTest = std::function<bool(const std::type_info&, const void*)>;
+
+namespace detail {
+template <class F>
+MemberTest member_test(F fn) {
+    return [fn](const std::type_info& t, const void* p) { return t == typeid(F) && *static_cast<const F*>(p) == fn; };
+}
+}  // namespace detail
+
 struct OperationInfo {
     enum class Arg { None, Bool, Int, Float, String, Object };
     std::string name;
     Arg arg = Arg::None;
     std::function<void(Component&, const OpArg&)> call;
+    MemberTest is_member;
 };
 
 struct RoutineInfo {
     std::string name;
     std::function<Routine(Component&)> make;
+    MemberTest is_member;
 };
 
 class TypeInfo {
@@ -148,6 +163,24 @@ public:
     const OperationInfo* find_operation(std::string_view n, bool with_arg) const;
     const OperationInfo* find_operation(std::string_view n) const;
     const RoutineInfo* find_routine(std::string_view n) const;
+    // The operation or routine registered for a member function, or null.
+    template <class F>
+    const OperationInfo* find_operation_of(F fn) const {
+        return find_member(operations, fn);
+    }
+    template <class F>
+    const RoutineInfo* find_routine_of(F fn) const {
+        return find_member(routines, fn);
+    }
+
+private:
+    template <class List, class F>
+    static const typename List::value_type* find_member(const List& list, F fn) {
+        // Later registrations (a subclass's own) win over inherited ones.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->is_member && it->is_member(typeid(F), &fn)) return &*it;
+        return nullptr;
+    }
 };
 
 class TypeRegistry {
@@ -272,14 +305,16 @@ public:
     }
 
     ComponentType& operation(std::string name, void (T::*fn)()) {
-        return add_op(std::move(name), OperationInfo::Arg::None,
-                      [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+        return add_op(
+            std::move(name), OperationInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); },
+            detail::member_test(fn));
     }
     template <class P>
     ComponentType& operation(std::string name, void (T::*fn)(P)) {
-        return add_op(std::move(name), detail::arg_kind<P>(), [fn](Component& c, const OpArg& a) {
-            (static_cast<T&>(c).*fn)(detail::convert_arg<P>(a));
-        });
+        return add_op(
+            std::move(name), detail::arg_kind<P>(),
+            [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(detail::convert_arg<P>(a)); },
+            detail::member_test(fn));
     }
     // Operations written as lambdas, for overloads or small glue.
     template <class F>
@@ -309,9 +344,9 @@ public:
     }
 
 private:
-    ComponentType& add_op(std::string name, OperationInfo::Arg arg,
-                          std::function<void(Component&, const OpArg&)> call) {
-        m_info.operations.push_back({std::move(name), arg, std::move(call)});
+    ComponentType& add_op(std::string name, OperationInfo::Arg arg, std::function<void(Component&, const OpArg&)> call,
+                          MemberTest is_member = {}) {
+        m_info.operations.push_back({std::move(name), arg, std::move(call), std::move(is_member)});
         return *this;
     }
     TypeInfo& m_info;

@@ -92,7 +92,8 @@ inline WaitAwaiter end_of_frame() { return {{WaitRequest::Kind::EndOfFrame, 0}};
 
 template <class T>
 ComponentType<T>& ComponentType<T>::routine(std::string name, Routine (T::*fn)()) {
-    m_info.routines.push_back({std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    m_info.routines.push_back(
+        {std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }, detail::member_test(fn)});
     return *this;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/services.h"
-#include "services/script_calls.h"
 #include "shell/saved_state.h"
 
 namespace hs {
@@ -34,46 +33,66 @@ AdNetwork& second() { return services().ads.second(); }
 
 bool loaded(AdFormat format, const AdObject& ad) { return ad.exists && first().is_loaded(format, ad.adUnitId); }
 
-void call_on(Component* c, std::string_view operation) {
-    if (c) engine().call_operation(*c, operation);
-}
-
 // The reward dispatch table, in the order the keys are compared. Every row
 // but "spincoins2x" clears the key before its action; the spinner's reward
-// keeps it, so a second reward event for the same ad doubles again.
+// keeps it, so a second reward event for the same ad doubles again. A row's
+// own grant comes first, then the screens' handlers for its key in the order
+// they registered: each of them, or for a skipped level only the first (the
+// family story's controller, else football's).
+enum class Answering { Each, First };
+
 struct RewardRow {
     std::string_view key;
     bool clears;
+    Answering handlers;
     void (*grant)();
 };
 
 const RewardRow k_rewards[] = {
-    {saved::WatchVideo::SkipLevel, true,
-     [] {
-         if (Component* family = live_script("Game_Controller")) call_on(family, "OnLevelSkipped");
-         else call_on(live_script("GamePlay_Football"), "OnLevelSkipped");
-     }},
-    {saved::WatchVideo::dailyreward2x, true,
-     [] { call_on(live_script("DailyRewadsInterface"), "Coins2xCallback"); }},
-    {saved::WatchVideo::coin, true,
-     [] {
-         saved::Coins.add(1000);
-         call_on(live_script("LevelSelectionHandler", Presence::Shown), "CancelAlerts");
-         call_on(live_script("MotherSelection", Presence::Shown), "WatchAdCallback");
-     }},
-    {saved::WatchVideo::mom, true, [] { call_on(live_script("MotherSelection", Presence::Shown), "WatchAdCallback"); }},
-    {saved::WatchVideo::car, true,
-     [] { call_on(live_script("CarSelectionGarage", Presence::Shown), "WatchAdCallback"); }},
-    {saved::WatchVideo::spincoins2x, false, [] { call_on(live_script("GiftSpinner"), "Double_Coins"); }},
-    {saved::WatchVideo::SkipLevelDay, true,
-     [] {
-         saved::Level.set(saved::CurrentLevel.get() + 1, 1);
-         // Without a day-mode controller the level stays unlocked and nothing else happens.
-         call_on(live_script("ZombieManager"), "skipapprove");
-     }},
-    {saved::WatchVideo::UnlockMode, true,
-     [] { call_on(live_script("ModeSelection", Presence::Shown), "UnlockMode"); }},
+    {saved::WatchVideo::SkipLevel, true, Answering::First, nullptr},
+    {saved::WatchVideo::dailyreward2x, true, Answering::Each, nullptr},
+    {saved::WatchVideo::coin, true, Answering::Each, [] { saved::Coins.add(1000); }},
+    {saved::WatchVideo::mom, true, Answering::Each, nullptr},
+    {saved::WatchVideo::car, true, Answering::Each, nullptr},
+    {saved::WatchVideo::spincoins2x, false, Answering::Each, nullptr},
+    // Without a day-mode controller the level stays unlocked and nothing else happens.
+    {saved::WatchVideo::SkipLevelDay, true, Answering::Each,
+     [] { saved::Level.set(saved::CurrentLevel.get() + 1, 1); }},
+    {saved::WatchVideo::UnlockMode, true, Answering::Each, nullptr},
 };
+
+struct RewardHandler {
+    std::string purpose;
+    Ref<Component> screen;
+    std::string operation;  // its registered name, for error lines
+    std::function<void(Component&)> call;
+    Presence when;
+};
+
+std::vector<RewardHandler>& reward_handlers() {
+    static std::vector<RewardHandler> handlers;
+    return handlers;
+}
+
+// A handler answers while its screen exists, or while it is on view.
+Component* answering(const RewardHandler& h) {
+    Component* c = h.screen.get();
+    if (!c) return nullptr;
+    if (h.when == Presence::Shown && !(c->enabled() && c->owner() && c->owner()->active_in_hierarchy())) return nullptr;
+    return c;
+}
+
+void run_handlers(const RewardRow& row) {
+    // Copy: a handler may destroy a screen, which drops its handlers.
+    const std::vector<RewardHandler> handlers = reward_handlers();
+    for (const RewardHandler& h : handlers) {
+        if (h.purpose != row.key) continue;
+        Component* c = answering(h);
+        if (!c) continue;
+        engine().guarded(c, h.operation, [&] { h.call(*c); });
+        if (row.handlers == Answering::First) return;
+    }
+}
 
 }  // namespace
 
@@ -199,9 +218,22 @@ void AdsManager::RewardUser() {
     for (const RewardRow& row : k_rewards) {
         if (key != row.key) continue;
         if (row.clears) saved::WatchVideoKey.set("");
-        row.grant();
+        if (row.grant) row.grant();
+        run_handlers(row);
         return;
     }
+}
+
+void AdsManager::add_reward_handler(std::string_view purpose, Component& screen, const OperationInfo* op,
+                                    std::function<void(Component&)> call, Presence when) {
+    auto& handlers = reward_handlers();
+    // Screens of earlier scenes (and runs) are gone: their handlers with them.
+    std::erase_if(handlers, [](const RewardHandler& h) { return !h.screen; });
+    handlers.push_back({std::string(purpose), &screen, op ? op->name : "reward handler", std::move(call), when});
+}
+
+void AdsManager::RemoveRewardHandlers(const Component& screen) {
+    std::erase_if(reward_handlers(), [&](const RewardHandler& h) { return h.screen.get() == &screen || !h.screen; });
 }
 
 // ---- start-up -----------------------------------------------------------------------

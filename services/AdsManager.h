@@ -14,7 +14,18 @@
 //
 // Requests are fire-and-forget. The only answer is a reward: when a rewarded
 // ad has been watched, RewardUser() reads "WatchVideoKey" and grants that
-// screen's reward or calls its callback.
+// screen's reward or calls its callback. A screen that asks for rewarded ads
+// registers its callback for its purpose when it wakes and drops it when it
+// is destroyed; the manager knows no screen by name:
+//
+//   void MotherSelection::awake() {
+//       AdsManager::AddRewardHandler(saved::WatchVideo::mom, *this, &MotherSelection::WatchAdCallback,
+//                                    Presence::Shown);
+//   }
+//   void MotherSelection::on_destroy() { AdsManager::RemoveRewardHandlers(*this); }
+//
+// Presence::Shown answers only while the screen is on view, Presence::Exists
+// as long as the screen exists, shown or not.
 //
 // Banner indices: 0 the small banner (play and menus), 1 a third banner the
 // game only hides, 2 the big banner (pause, result and pop-up panels). An
@@ -29,6 +40,7 @@
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "platform/script.h"
+#include "platform/script_lookup.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui.h"
 #include "services/AdObject.h"
@@ -85,6 +97,12 @@ public:
     // The reward dispatch; run by the networks' reward events, never by screens.
     void RewardUser();
 
+    // ---- the screens' reward handlers (see above) ----
+    template <class S>
+    static void AddRewardHandler(std::string_view purpose, S& screen, void (S::*handler)(),
+                                 Presence when = Presence::Exists);
+    static void RemoveRewardHandlers(const Component& screen);
+
     // ---- the inside: start-up, loading and showing ----
     void InitializeAds();  // on the first frame and whenever connectivity returns
     void SetGdprMetadata(bool hasConsent);
@@ -108,6 +126,8 @@ public:
     static void describe(ComponentType<AdsManager>& t);
 
 private:
+    static void add_reward_handler(std::string_view purpose, Component& screen, const OperationInfo* op,
+                                   std::function<void(Component&)> call, Presence when);
     AdListener listener(const char* operation, std::function<void(AdsManager&, const AdEvent&)> fn);
     void debug(const std::string& line) const;
     void OnFirstNetworkInitialized();
@@ -117,6 +137,12 @@ private:
     void set_progress(int percent);
     bool m_duplicate = false;
 };
+
+template <class S>
+void AdsManager::AddRewardHandler(std::string_view purpose, S& screen, void (S::*handler)(), Presence when) {
+    add_reward_handler(purpose, screen, screen.type().find_operation_of(handler),
+                       [handler](Component& c) { (static_cast<S&>(c).*handler)(); }, when);
+}
 
 template <class F>
 void AdsManager::Request(F&& fn) {

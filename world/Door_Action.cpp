@@ -1,26 +1,28 @@
 #include "world/Door_Action.h"
 
 #include "platform/engine.h"
+#include "world/PlayerHud.h"
+#include "world/StoryHost.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
 void Door_Action::on_trigger_enter(GameObject& other) {
     if (!other.compare_tag("Player")) return;
     _this = true;
-    show_script_object("Character_Controller", "DoorButton", true);
+    if (PlayerHud* hud = player_hud()) hud->show_door_button(true);
 }
 
 void Door_Action::on_trigger_exit(GameObject& other) {
     if (!other.compare_tag("Player")) return;
-    show_script_object("Character_Controller", "DoorButton", false);
+    if (PlayerHud* hud = player_hud()) hud->show_door_button(false);
 }
 
 void Door_Action::Open() {
     if (!_this) return;
     start_routine("Open_Delay");
-    if (GameObject* player = script_object("Game_Controller", "Player")) {
+    StoryHost* story = story_host();
+    if (GameObject* player = story ? story->played_character() : nullptr) {
         if (GameObject* knob = door_knob.get()) player->look_at(*knob);
         // Facing a knob above or below tilts the player: stand upright again.
         glm::vec3 e = player->euler_angles();

@@ -3,8 +3,8 @@
 #include "platform/media.h"
 #include "platform/ui.h"
 #include "world/Hand_objects.h"
+#include "world/PlayerHud.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
@@ -16,11 +16,12 @@ void Items_Handler::blinking() {
 
 void Items_Handler::on_trigger_enter(GameObject& other) {
     if (!other.compare_tag("Hand")) return;
-    show_script_object("Character_Controller", "PickItemBtn", false);
+    PlayerHud* hud = player_hud();
+    if (hud) hud->show_pick_button(false);
     show_all(nextActiveobjects);
     hide_all(DeactiveObjects);
-    auto objective = [](const char* line) {
-        if (Text* t = script_component<Text>("Character_Controller", "NextObjective")) t->text = line;
+    auto objective = [hud](const char* line) {
+        if (hud) hud->write_objective(line);
     };
     if (Item_Name == "PetFood") {
         game_object().set_active(false);

@@ -4,12 +4,11 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/script_lookup.h"
 #include "services/AdsManager.h"
-#include "services/script_calls.h"
+#include "world/DrivenCar.h"
 #include "world/Hand_objects.h"
+#include "world/LevelHost.h"
 #include "world/Timer.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
@@ -33,35 +32,16 @@ GameObject& hand_slot(const std::string& name) {
     return **s;
 }
 
-Component& level_controller() {
-    Component* gc = live_script("Game_Controller");
-    if (!gc) throw std::runtime_error("no Game_Controller in the scene");
-    return *gc;
-}
-
-// Game_Controller.Levels[level_no], read through the reflection: the level
-// controller lives in a later folder.
+// The family level controller's current level root; a stage that needs it
+// stops with a line saying what is missing.
 GameObject& current_level_root() {
-    Component& gc = level_controller();
-    const FieldInfo* levels = gc.type().find_field("Levels");
-    const FieldInfo* number = gc.type().find_field("level_no");
-    if (!levels || !number || levels->codec->kind() != ValueKind::List)
-        throw std::runtime_error("Game_Controller has no Levels list or level_no");
-    Scalar n = number->codec->get(number->locate(&gc));
-    const long long* i = std::get_if<long long>(&n);
-    void* list = levels->locate(&gc);
-    const std::size_t count = levels->codec->size(list);
-    if (!i || *i < 0 || std::size_t(*i) >= count)
-        throw std::runtime_error("Game_Controller.level_no " + scalar_text(n) + " is outside Levels (" +
-                                 std::to_string(count) + " entries)");
-    GameObject* root = levels->codec->element()->object(levels->codec->at(list, std::size_t(*i)));
-    if (!root) throw std::runtime_error("Game_Controller.Levels[" + std::to_string(*i) + "] is not set");
+    LevelHost* host = level_host(LevelMode::Family);
+    if (!host) throw std::runtime_error("no family level controller in the scene");
+    GameObject* root = host->current_level_root();
+    if (!root)
+        throw std::runtime_error(level_seat(LevelMode::Family).holder()->type_name() + " has no level root for level " +
+                                 std::to_string(host->current_level()));
     return *root;
-}
-
-void day_buttons(bool shown) {
-    OpArg arg = OpArg::of_bool(shown);
-    call_script("ZombieManager", "EnableButtons", Presence::Exists, &arg);
 }
 
 bool slot_known(std::string_view name) {
@@ -159,10 +139,19 @@ LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& ru
             for (auto& n : f) hand_slot(n).set_active(a.kind == LevelAction::SlotOn);
             break;
         case LevelAction::Banner2: AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); }); break;
-        case LevelAction::DayButtonsOff: day_buttons(false); break;
-        case LevelAction::DayButtonsOn: day_buttons(true); break;
-        case LevelAction::Complete: engine().call_operation(level_controller(), "LevelCompleted"); break;
-        case LevelAction::DayComplete: call_script("ZombieManager", "levelcomplete"); break;
+        case LevelAction::DayButtonsOff:
+        case LevelAction::DayButtonsOn: {
+            const bool shown = a.kind == LevelAction::DayButtonsOn;
+            call_level_host(LevelMode::Day, "EnableButtons", [shown](LevelHost& h) { h.show_level_buttons(shown); });
+            break;
+        }
+        case LevelAction::Complete:
+            if (!level_host(LevelMode::Family)) throw std::runtime_error("no family level controller in the scene");
+            call_level_host(LevelMode::Family, "LevelCompleted", [](LevelHost& h) { h.level_completed(); });
+            break;
+        case LevelAction::DayComplete:
+            call_level_host(LevelMode::Day, "levelcomplete", [](LevelHost& h) { h.level_completed(); });
+            break;
         case LevelAction::Schedule: invoke(a.text, a.seconds); break;
         case LevelAction::PlaySound: value<Ref<AudioSource>>(f[0], run)->play(); break;
         case LevelAction::SlotNamedAs: {
@@ -190,8 +179,8 @@ LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& ru
             break;
         case LevelAction::HideParkingSlider:
             if (run.other)
-                if (Component* car = run.other->get_component("Car_Controller"))
-                    if (GameObject* slider = field_object(car, "ParkingSlider")) slider->set_active(false);
+                if (DrivenCar* car = driven_car_on(*run.other))
+                    if (GameObject* bar = car->parking_bar()) bar->set_active(false);
             break;
         case LevelAction::DrainFill: {
             Image& health = *value<Ref<Image>>(f[0], run);

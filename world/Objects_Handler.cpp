@@ -1,7 +1,7 @@
 #include "world/Objects_Handler.h"
 
+#include "world/StoryHost.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
@@ -9,7 +9,7 @@ void Objects_Handler::on_trigger_enter(GameObject& other) {
     if (!other.compare_tag("Hand")) return;
     show_all(Active_obj);
     hide_all(deactive_obj);
-    show_script_object("Game_Controller", "EmptyPanel", true);
+    if (StoryHost* story = story_host()) story->flash();
     game_object().set_active(false);
 }
 

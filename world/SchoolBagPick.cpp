@@ -1,13 +1,13 @@
 #include "world/SchoolBagPick.h"
 
+#include "world/StoryHost.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
 void SchoolBagPick::on_trigger_enter(GameObject& other) {
     if (!other.compare_tag("Hand")) return;
-    show_script_object("Game_Controller", "EmptyPanel", true);
+    if (StoryHost* story = story_host()) story->flash();
     ChildBag->set_active(true);
     show_all(Active_obj);
     game_object().set_active(false);

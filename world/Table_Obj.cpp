@@ -1,6 +1,6 @@
 #include "world/Table_Obj.h"
 
-#include "services/script_calls.h"
+#include "world/LevelHost.h"
 #include "shell/saved_state.h"
 
 namespace hs {
@@ -18,7 +18,7 @@ Routine Table_Obj::book_On() {
 Routine Table_Obj::Level_Completed() {
     saved::GlobalScripts::GameStarted = false;
     co_await wait(2);
-    call_script("Game_Controller", "LevelCompleted");
+    call_level_host(LevelMode::Family, "LevelCompleted", [](LevelHost& h) { h.level_completed(); });
 }
 
 void Table_Obj::describe(ComponentType<Table_Obj>& t) {

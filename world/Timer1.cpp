@@ -1,10 +1,8 @@
 #include "world/Timer1.h"
 
-#include <variant>
-
+#include "world/LevelHost.h"
 #include "world/countdown.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
@@ -15,10 +13,9 @@ bool Timer1::timeup = false;
 void Timer1::awake() {
     timeup = false;
     // Only a countdown that found its day-mode level registers itself.
-    Scalar level = script_value("ZombieManager", "CurrentLevel");
-    if (const long long* n = std::get_if<long long>(&level);
-        n && *n >= 0 && static_cast<std::size_t>(*n) < LevelsTime.size()) {
-        time = LevelsTime[static_cast<std::size_t>(*n)];
+    const LevelHost* day = level_host(LevelMode::Day);
+    if (const int n = day ? day->current_level() : -1; n >= 0 && static_cast<std::size_t>(n) < LevelsTime.size()) {
+        time = LevelsTime[static_cast<std::size_t>(n)];
         timemanager = this;
     }
 }

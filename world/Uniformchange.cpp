@@ -3,16 +3,19 @@
 #include "platform/engine.h"
 #include "platform/media.h"
 #include "platform/ui.h"
+#include "world/PlayerHud.h"
+#include "world/StoryHost.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
 void Uniformchange::on_trigger_enter(GameObject& other) {
     if (!other.compare_tag("Hand")) return;
-    show_script_object("Game_Controller", "EmptyPanel", true);
-    show_script_object("Character_Controller", "PickItemBtn", false);
-    if (Text* t = script_component<Text>("Character_Controller", "NextObjective")) t->text = next_Task;
+    if (StoryHost* story = story_host()) story->flash();
+    if (PlayerHud* hud = player_hud()) {
+        hud->show_pick_button(false);
+        hud->write_objective(next_Task);
+    }
     show_all(Active_obj);
     game_object().set_active(false);
     // Hidden models wear the material too.

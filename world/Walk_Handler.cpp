@@ -2,11 +2,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/log.h"
 #include "platform/media.h"
 #include "platform/physics.h"
-#include "platform/reflect.h"
-#include "world/script_fields.h"
+#include "world/StoryHost.h"
 
 namespace hs {
 
@@ -16,15 +14,6 @@ namespace {
 
 void show(GameObject* o, bool shown) {
     if (o) o->set_active(shown);
-}
-
-// The level controller lives in a later folder: its class-level flag is set
-// by name.
-void set_car_active() {
-    const TypeInfo* t = TypeRegistry::get().find("Game_Controller");
-    const FieldInfo* f = t ? t->find_static_field("isCarActive") : nullptr;
-    if (!f || !f->codec->set(f->static_address, Scalar(true)))
-        debug_log().warning("Walk_Handler: Game_Controller.isCarActive could not be set");
 }
 
 }  // namespace
@@ -49,18 +38,20 @@ void Walk_Handler::update() {
 void Walk_Handler::on_trigger_enter(GameObject& other) {
     if (other.name() != "DummyCar" || !IsMove) return;
     IsMove = false;
-    GameObject* car = script_object("Game_Controller", "Car");
-    GameObject* dummy = script_object("Game_Controller", "DummyCar");
+    StoryHost* story = story_host();
+    const StoryCar rig = story ? story->story_car() : StoryCar{};
+    GameObject* car = rig.car;
+    GameObject* dummy = rig.parked;
     if (car && dummy) car->copy_placement(*dummy);
     show(car, true);
     // The pick-up zone froze the car to let her walk over; the controls come
     // back now, so the car must be able to move again.
     if (Rigidbody* body = car ? car->get_component<Rigidbody>() : nullptr) body->set_kinematic(false);
     show(dummy, false);
-    show_script_object("Game_Controller", "CarController", true);
-    set_car_active();
-    show_script_object("Game_Controller", "CarCamera", true);
-    show_script_object("Game_Controller", "StartCamera", false);
+    show(rig.controls, true);
+    if (story) story->set_car_active(true);
+    show(rig.camera, true);
+    show(story ? story->cutscene_camera() : nullptr, false);
     for (auto& o : Obj_Active) show(o.get(), true);
     for (auto& o : ObjectDiactive) show(o.get(), false);
 }

@@ -6,9 +6,8 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "services/script_calls.h"
+#include "world/LevelHost.h"
 #include "world/object_lists.h"
-#include "world/script_fields.h"
 
 namespace hs {
 
@@ -35,13 +34,9 @@ void countdown_frame(C& c) {
     if (c.time <= 0 && !C::timeup) {
         C::timeup = true;
         show_if_set(c.TimeupPanel);
-        if (Component* gc = live_script("Game_Controller")) {
-            engine().call_operation(*gc, "LevelFailed");
-            if (GameObject* msg = field_object(gc, "LevelfailMsg"))
-                if (Text* t = msg->get_component_in_children<Text>(true)) t->text = "Time's up";
-        } else {
-            call_script("GamePlay_Football", "LevelFailed");
-        }
+        // The family story's controller, else football's; never the day mode's.
+        const LevelMode mode = level_host(LevelMode::Family) ? LevelMode::Family : LevelMode::Football;
+        call_level_host(mode, "LevelFailed", [](LevelHost& h) { h.level_timed_out(); });
         show_if_set(c.timeupSound);
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine_fixture.h"
+#include "platform/seat.h"
 #include "platform/transform_math.h"
 
 using namespace hs;
@@ -334,6 +335,36 @@ TEST_F(EngineTest, WeakHandlesReadEmptyAfterDestroy) {
     } catch (const std::exception& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("missing reference"));
     }
+}
+
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string greet() const = 0;
+};
+struct Host : Probe, Greeter {
+    std::string greet() const override { return "hello from " + label; }
+};
+const TypeInfo& host_type = register_component<Host>("SeatHost");
+
+// A seat reads the last script that took it, only that one can leave it, and
+// it reads empty once its script is destroyed without leaving.
+TEST_F(EngineTest, ASeatHoldsItsScriptWeakly) {
+    Seat<Greeter> seat;
+    Scene& s = scene();
+    Host* first = s.create_object("First")->add_component<Host>();
+    Host* second = s.create_object("Second")->add_component<Host>();
+    first->label = "first";
+    second->label = "second";
+    EXPECT_EQ(seat.get(), nullptr);
+    seat.take(*first);
+    seat.take(*second);
+    EXPECT_EQ(seat.get()->greet(), "hello from second");
+    seat.leave(*first);
+    EXPECT_EQ(seat.holder(), second) << "only the holder leaves";
+    engine->destroy(&second->game_object());
+    frames(1);
+    EXPECT_FALSE(seat);
+    EXPECT_EQ(seat.get(), nullptr);
 }
 
 TEST_F(EngineTest, ClassLevelFieldsResetForANewRun) {

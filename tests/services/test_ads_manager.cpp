@@ -1,13 +1,12 @@
 // The ad manager as its callers see it: the guard, the reward dispatch table,
 // analytics names, banners by index, and the effect of an interstitial on
 // game time. The screens the dispatch calls are small stand-ins registered
-// under the real names.
+// under the real names, registering their reward handlers as the real ones do.
 #include <gmock/gmock.h>
 
 #include "platform/input.h"
 #include "platform/services.h"
 #include "services/AdsManager.h"
-#include "services/script_calls.h"
 #include "shell/saved_state.h"
 #include "tests/shell/game_fixture.h"
 
@@ -24,12 +23,17 @@ std::vector<std::string>& calls() {
 }
 std::string g_failing_type;  // this stand-in's callback throws
 
-// A screen that publishes itself and answers one callback by name.
+// A screen that publishes itself and registers its one callback for the
+// reward purposes it asks for, as the real screens do.
 template <class Tag>
 class StandIn : public Script {
 public:
     static Ref<StandIn> shared;
-    void awake() override { shared = this; }
+    void awake() override {
+        shared = this;
+        for (const char* key : Tag::keys) AdsManager::AddRewardHandler(key, *this, &StandIn::Called, Tag::when);
+    }
+    void on_destroy() override { AdsManager::RemoveRewardHandlers(*this); }
     void Called() {
         if (g_failing_type == Tag::type) throw std::runtime_error("the callback broke");
         calls().push_back(std::string(Tag::type) + "." + Tag::op);
@@ -42,26 +46,30 @@ public:
 template <class Tag>
 Ref<StandIn<Tag>> StandIn<Tag>::shared;
 
-#define STAND_IN(Name, Type, Instance, Op)                                     \
+#define STAND_IN(Name, Type, Instance, Op, When, ...)                          \
     struct Name {                                                              \
         static constexpr const char* type = Type;                              \
         static constexpr const char* instance = Instance;                      \
         static constexpr const char* op = Op;                                  \
+        static constexpr Presence when = Presence::When;                       \
+        static constexpr const char* keys[] = {__VA_ARGS__};                   \
     }
-STAND_IN(FamilyTag, "Game_Controller", "instance", "OnLevelSkipped");
-STAND_IN(FootballTag, "GamePlay_Football", "instance", "OnLevelSkipped");
-STAND_IN(DailyTag, "DailyRewadsInterface", "Instance", "Coins2xCallback");
-STAND_IN(MotherTag, "MotherSelection", "instance", "WatchAdCallback");
-STAND_IN(CarTag, "CarSelectionGarage", "instance", "WatchAdCallback");
-STAND_IN(SpinnerTag, "GiftSpinner", "Instance", "Double_Coins");
-STAND_IN(DayTag, "ZombieManager", "instance", "skipapprove");
-STAND_IN(ModeTag, "ModeSelection", "instance", "UnlockMode");
+STAND_IN(FamilyTag, "Game_Controller", "instance", "OnLevelSkipped", Exists, "SkipLevel");
+STAND_IN(FootballTag, "GamePlay_Football", "instance", "OnLevelSkipped", Exists, "SkipLevel");
+STAND_IN(DailyTag, "DailyRewadsInterface", "Instance", "Coins2xCallback", Exists, "dailyreward2x");
+STAND_IN(MotherTag, "MotherSelection", "instance", "WatchAdCallback", Shown, "coin", "mom");
+STAND_IN(CarTag, "CarSelectionGarage", "instance", "WatchAdCallback", Shown, "car");
+STAND_IN(SpinnerTag, "GiftSpinner", "Instance", "Double_Coins", Exists, "spincoins2x");
+STAND_IN(DayTag, "ZombieManager", "instance", "skipapprove", Exists, "SkipLevelDay");
+STAND_IN(ModeTag, "ModeSelection", "instance", "UnlockMode", Shown, "UnlockMode");
 #undef STAND_IN
 // The level list also takes over its class-level fields, as the real one will.
 struct LevelListTag {
     static constexpr const char* type = "LevelSelectionHandler";
     static constexpr const char* instance = "instance";
     static constexpr const char* op = "CancelAlerts";
+    static constexpr Presence when = Presence::Shown;
+    static constexpr const char* keys[] = {"coin"};
     template <class T>
     static void more(ComponentType<T>& t) {
         saved::LevelSelectionHandler::describe_statics(t);
@@ -271,6 +279,22 @@ TEST_F(Ads, ASecondRewardForTheSpinnerDoublesAgain) {
     ads().RewardUser();
     ads().RewardUser();
     EXPECT_THAT(calls(), ElementsAre("GiftSpinner.Double_Coins", "GiftSpinner.Double_Coins"));
+}
+
+// The handlers belong to their screens: a screen destroyed, or one that
+// dropped its handlers, no longer answers, and the key is still taken.
+TEST_F(Ads, AScreenThatIsGoneNoLongerAnswers) {
+    launch_with({"MotherSelection", "CarSelectionGarage"});
+    engine().destroy(engine().find("MotherSelectionScreen"));
+    frames(1);
+    AdsManager::RemoveRewardHandlers(*engine().find("CarSelectionGarageScreen")->components().front());
+    for (const char* key : {"mom", "car"}) {
+        saved::WatchVideoKey.set(key);
+        ads().RewardUser();
+        EXPECT_EQ(saved::WatchVideoKey.get(), "");
+    }
+    EXPECT_THAT(calls(), IsEmpty());
+    EXPECT_EQ(debug_log().count_errors(), 0u);
 }
 
 // A callback that fails is reported with its script and operation; the

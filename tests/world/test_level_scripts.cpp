@@ -21,6 +21,7 @@
 #include "tests/world/world_fixture.h"
 #include "services/AdsManager.h"
 #include "world/Hand_objects.h"
+#include "world/LevelHost.h"
 #include "world/LevelScript.h"
 #include "world/Timer.h"
 
@@ -39,12 +40,19 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 // The day-mode controller, until its folder lands: records what the
-// openings and endings ask of it.
-class DayControllerStandIn : public Script {
+// openings and endings ask of it, as the day mode's level host.
+class DayControllerStandIn : public Script, public LevelHost {
 public:
     std::vector<std::string> calls;
+    void awake() override { take_level_seat(LevelMode::Day, *this); }
+    void on_destroy() override { leave_level_seat(LevelMode::Day, *this); }
     void EnableButtons(bool on) { calls.push_back(on ? "buttons on" : "buttons off"); }
     void levelcomplete() { calls.push_back("levelcomplete"); }
+    int current_level() const override { return 0; }
+    GameObject* current_level_root() const override { return nullptr; }
+    void level_completed() override { levelcomplete(); }
+    void level_failed() override { calls.push_back("failed"); }
+    void show_level_buttons(bool shown) override { EnableButtons(shown); }
     static void describe(ComponentType<DayControllerStandIn>& t) {
         t.operation("EnableButtons", &DayControllerStandIn::EnableButtons)
             .operation("levelcomplete", &DayControllerStandIn::levelcomplete);
