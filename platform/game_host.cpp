@@ -53,10 +53,13 @@ void GameHost::launch_into(const std::string& scene) {
 void GameHost::tick(double real_dt) {
     m_services->update(real_dt);
     m_engine->tick(real_dt);
+    // Progress is saved as it is earned: whatever the frame changed goes to
+    // the store's writer now, off the frame.
+    m_services->prefs.save_soon();
 }
 
 void GameHost::pause() {
-    if (m_services) m_services->prefs.save();
+    if (m_services) m_services->prefs.save_soon();
 }
 
 void GameHost::quit() {

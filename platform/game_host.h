@@ -35,12 +35,14 @@ public:
     bool running() const { return m_engine != nullptr; }
     // As a player quits: the store is flushed, every object destroyed.
     void quit();
-    // The process dies: nothing is flushed.
+    // The process dies: the changes of the frame it strikes are lost (the
+    // store's writer finishes the commit it was given).
     void crash();
-    // The app goes to the background: the store is flushed.
+    // The app goes to the background: the store's changes go to its writer.
     void pause();
 
-    // One frame of real time, with the services' real-time upkeep.
+    // One frame of real time, with the services' real-time upkeep; what the
+    // frame changed in the store goes to its writer at the end.
     void tick(double real_dt);
 
     Engine& engine() { return *m_engine; }

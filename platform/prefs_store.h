@@ -2,44 +2,69 @@
 // Persisted player preferences: int, float and string values by exact,
 // case-sensitive key, kept in one SQLite file.
 //
-// Reads and writes touch only the in-memory map. save() writes every key
-// changed since the last save (and every deletion) in one transaction, so the
-// file always holds a whole, earlier-saved state. The destructor does NOT
-// save: the engine saves explicitly at pause and quit, and whatever was set
-// after the last save is lost by a crash, just as on a device. abandon()
-// simulates that crash for the scenario runner.
+// Reads and writes touch only the in-memory map, on the main thread. The
+// store saves by itself: the game host calls save_soon() at the end of every
+// frame (and when the app is paused), which hands every key changed since to
+// the store's writer thread and returns at once; the writer commits them in
+// one transaction on a connection of its own, so the main thread never waits
+// on the disk. A crash therefore loses at most the changes of the frame it
+// strikes (and the commit in flight), and the file always holds a whole,
+// earlier-committed state. save() does the same and waits for the commit,
+// for callers that must know the values are on disk (the game's own Save(),
+// quit). The destructor hands nothing new over, but finishes what the
+// writer already has, as the OS would. abandon() simulates a crash.
 //
 // The file is a plain SQLite database, readable with the stock CLI:
 //   sqlite3 prefs.db "select * from prefs"
-// A damaged file is moved aside and the store starts from defaults; the
-// constructor never throws for a bad file.
-//
-// Not thread-safe: the game owns it on its main thread.
+// A damaged file (any fault `PRAGMA integrity_check` finds) is moved aside,
+// never over an earlier damaged copy, and the store starts from the rows
+// that could still be read from it (from defaults when none could); a link
+// at the file's path is never followed. The constructor never throws for a
+// bad file.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <variant>
 #include <vector>
+
+#include "platform/prefs_value.h"
 
 namespace hs {
 
-using PrefValue = std::variant<int, float, std::string>;
+class PrefsWriter;
 
-enum class PrefType { Int, Float, String };
+// Watches every change and commit of the stores opened while it is set
+// (the crash trials use it to know what the game had and what was saved).
+class PrefsObserver {
+public:
+    virtual ~PrefsObserver() = default;
+    // Main thread. Changes are numbered from 1 across the store's life; a
+    // deletion has no value; a delete_all() comes as cleared().
+    virtual void changed(std::uint64_t, std::string_view /*key*/, const PrefValue* /*value*/) {}
+    virtual void cleared(std::uint64_t) {}
+    // The writer thread: a commit holding every change up to `upto` starts,
+    // and has committed.
+    virtual void writing(std::uint64_t /*upto*/) {}
+    virtual void committed(std::uint64_t /*upto*/) {}
+};
+
+struct PrefsOptions {
+    const char* vfs = nullptr;  // SQLite VFS to open the file through; null for the default
+};
 
 class PrefsStore {
 public:
+
     // Memory only: nothing is read or written (game-code tests).
     PrefsStore();
     // Opens or creates the file (and its parent folders).
-    explicit PrefsStore(std::filesystem::path file);
-    ~PrefsStore();  // closes the file without saving
+    explicit PrefsStore(std::filesystem::path file, PrefsOptions options = {});
+    ~PrefsStore();
     PrefsStore(PrefsStore&&) noexcept;
     PrefsStore& operator=(PrefsStore&&) noexcept;
     PrefsStore(const PrefsStore&) = delete;
@@ -64,37 +89,48 @@ public:
     void delete_key(std::string_view key);
     void delete_all();
 
-    // Writes all changes since the last save in one transaction. Returns
-    // false (one error line in the debug log, changes kept for the next try)
-    // when the file cannot be written. A memory-only store always succeeds.
+    // Hands the changes to the writer and returns at once. A background
+    // commit that failed since the last call gives one error line here (once
+    // per run of failures); its changes are tried again.
+    void save_soon();
+    // Writes all changes and waits for the commit. Returns false (one error
+    // line in the debug log, changes kept for the next try) when the file
+    // cannot be written. A memory-only store always succeeds.
     bool save();
-    bool has_unsaved_changes() const { return m_clear_all || !m_dirty.empty(); }
+    // Changes not yet committed to the file (none for a memory-only store
+    // once saved).
+    bool has_unsaved_changes() const;
 
-    // Simulated crash: drops unsaved changes and closes the file. The store is
-    // then empty and memory only; reopen the file to see what survived.
+    // Simulated crash: drops the changes not yet handed to the writer and
+    // closes the file once the writer is done. The store is then empty and
+    // memory only; reopen the file to see what survived.
     void abandon();
 
     // The file this store saves to; empty when memory only (from the start,
     // after abandon(), or when the file could not be opened at all).
     const std::filesystem::path& file() const { return m_file; }
-    bool is_persistent() const { return m_db != nullptr; }
+    bool is_persistent() const { return m_writer != nullptr; }
+
+    // Stores opened from now on report to `observer` (null: none).
+    static void observe(PrefsObserver* observer);
+    // Off: save_soon() does nothing, so only save() writes (the store as it
+    // was before it saved by itself; for measuring what that lost).
+    static void set_save_as_earned(bool on);
 
 private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    using KeyEq = std::equal_to<>;
-    struct Db;
-
     void set_value(std::string_view key, PrefValue value);
-    void open(const std::filesystem::path& file);
+    void mark_dirty(const std::string& key);
+    void hand_over();
+    void report_failure(const std::string& why) const;
 
-    std::unordered_map<std::string, PrefValue, KeyHash, KeyEq> m_values;
-    std::unordered_set<std::string, KeyHash, KeyEq> m_dirty;  // set or deleted since the last save
-    bool m_clear_all = false;                                 // delete_all() since the last save
+    std::unordered_map<std::string, PrefValue, PrefKeyHash, PrefKeyEq> m_values;
+    std::unordered_set<std::string, PrefKeyHash, PrefKeyEq> m_dirty;  // set or deleted since the last hand-over
+    bool m_clear_all = false;                                         // delete_all() since the last hand-over
+    std::uint64_t m_changes = 0;  // changes made, ever
+    std::uint64_t m_handed = 0;   // the last change handed to the writer
     std::filesystem::path m_file;
-    std::unique_ptr<Db> m_db;
+    PrefsObserver* m_observer = nullptr;
+    std::unique_ptr<PrefsWriter> m_writer;
 };
 
 }  // namespace hs

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "tests/common/power_trials.h"
+#include "tests/common/powercut_vfs.h"
 
 namespace fs = std::filesystem;
 
@@ -354,22 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::remove(f);
                        run_sql(f, "CREATE TABLE prefs(key TEXT, type TEXT, value);");
                    },
-                   "wrong schema"},
-        DamageCase{"TruncatedDatabase",
-                   [](const fs::path& f) {
-                       fs::remove(f);
-                       {
-                           hs::PrefsStore p(f);
-                           for (int i = 0; i < 2000; ++i) p.set_string("Key" + std::to_string(i), std::string(50, 'x'));
-                           p.save();
-                       }
-                       std::string bytes = read_bytes(f);
-                       bytes.resize(bytes.size() / 2);
-                       fs::remove(f);
-                       write_bytes(f, bytes);
-                       hs::debug_log().clear();
-                   },
-                   "is damaged ("}),
+                   "wrong schema"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsStoreFile, UnusablePathKeepsMemoryOnlyAndMovesNothing) {
@@ -396,4 +384,269 @@ TEST_F(PrefsStoreFile, CreatesMissingParentFolders) {
         ASSERT_TRUE(prefs.save());
     }
     EXPECT_EQ(hs::PrefsStore(nested).get_int("X"), 1);
+}
+
+// ---- saved as earned: the writer thread ------------------------------------
+
+TEST_F(PrefsStoreFile, HandedOverChangesReachTheFileAndACrashLosesOnlyTheLastFrame) {
+    {
+        hs::PrefsStore prefs(m_file);
+        for (int i = 1; i <= 500; ++i) {  // a frame each, far faster than commits
+            prefs.set_int("Coins", i);
+            prefs.save_soon();
+        }
+        prefs.set_string("Name", "Ann");
+        prefs.set_int("Gone", 1);
+        prefs.save_soon();
+        prefs.delete_key("Gone");
+        prefs.set_int("Level", 3);
+        prefs.save_soon();
+        prefs.set_int("Coins", -1);  // the frame the crash strikes
+        prefs.abandon();
+    }
+    hs::PrefsStore after(m_file);
+    EXPECT_EQ(after.get_int("Coins"), 500);
+    EXPECT_EQ(after.get_string("Name"), "Ann");
+    EXPECT_EQ(after.get_int("Level"), 3);
+    EXPECT_FALSE(after.has_key("Gone"));
+    EXPECT_TRUE(error_lines().empty());
+}
+
+TEST_F(PrefsStoreFile, AWipeHandedOverClearsWhatCameBeforeIt) {
+    {
+        hs::PrefsStore prefs(m_file);
+        prefs.set_int("A", 1);
+        ASSERT_TRUE(prefs.save());
+        prefs.set_int("B", 2);
+        prefs.save_soon();
+        prefs.delete_all();
+        prefs.set_int("C", 3);
+        prefs.save_soon();
+        EXPECT_TRUE(prefs.has_unsaved_changes() || hs::PrefsStore(m_file).has_key("C"));
+    }  // destroyed without save(): what was handed over still lands
+    EXPECT_EQ(hs::PrefsStore(m_file).keys(), std::vector<std::string>{"C"});
+}
+
+class PrefsStoreFailingDisk : public PrefsStoreFile {
+protected:
+    void TearDown() override {
+        vfs.restore();
+        PrefsStoreFile::TearDown();
+    }
+    // Calls save_soon() until `done` holds, at most five seconds.
+    static bool soon_until(hs::PrefsStore& prefs, const std::function<bool()>& done) {
+        for (int i = 0; i < 500; ++i) {
+            prefs.save_soon();
+            if (done()) return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
+    hs::test::PowerCutVfs& vfs = hs::test::PowerCutVfs::get();
+};
+
+TEST_F(PrefsStoreFailingDisk, SaveReportsTheFailureKeepsTheChangesAndWritesThemOnceTheDiskIsBack) {
+    hs::PrefsStore prefs(m_file, {hs::test::PowerCutVfs::k_name});
+    prefs.set_int("Coins", 1);
+    ASSERT_TRUE(prefs.save());
+    vfs.set_failing(true);
+    prefs.set_int("Coins", 2);
+    prefs.delete_key("Missing");
+    EXPECT_FALSE(prefs.save());
+    EXPECT_TRUE(prefs.has_unsaved_changes());
+    EXPECT_EQ(prefs.get_int("Coins"), 2);
+    auto errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("could not save to " + m_file.string()), std::string::npos) << errors[0];
+
+    vfs.set_failing(false);
+    EXPECT_TRUE(prefs.save());
+    EXPECT_FALSE(prefs.has_unsaved_changes());
+    EXPECT_EQ(hs::PrefsStore(m_file).get_int("Coins"), 2);
+}
+
+TEST_F(PrefsStoreFailingDisk, BackgroundFailuresGiveOneLinePerRunAndAreRetried) {
+    hs::PrefsStore prefs(m_file, {hs::test::PowerCutVfs::k_name});
+    vfs.set_failing(true);
+    prefs.set_int("Coins", 10);
+    ASSERT_TRUE(soon_until(prefs, [] { return !error_lines().empty(); }));
+    // More frames with more changes while the disk still fails: retried,
+    // never reported again.
+    for (int i = 0; i < 100; ++i) {
+        prefs.set_int("Coins", 11 + i);
+        prefs.save_soon();
+        ::usleep(10'000);
+    }
+    EXPECT_EQ(error_lines().size(), 1u);
+
+    vfs.set_failing(false);
+    ASSERT_TRUE(soon_until(prefs, [&] { return !prefs.has_unsaved_changes(); }));
+    EXPECT_EQ(hs::PrefsStore(m_file).get_int("Coins"), 110);
+
+    vfs.set_failing(true);  // a new run of failures is a new line
+    prefs.set_int("Coins", 0);
+    ASSERT_TRUE(soon_until(prefs, [] { return error_lines().size() == 2; }));
+}
+
+TEST_F(PrefsStoreFile, PowerCutsKeepEveryReturnedSaveAndNeverDamageTheFile) {
+    auto t = hs::test::run_power_trials(m_dir / "trials", 60, 20240601);
+    std::string problems;
+    for (const auto& p : t.problems) problems += p + "\n";
+    EXPECT_EQ(t.failures, 0) << problems;
+    EXPECT_GT(t.cuts, t.trials / 3) << "most cuts should strike a save";
+}
+
+// ---- damage the quick check misses, and what can be read back -------------
+
+namespace {
+
+int page_size_of(const fs::path& f) {
+    const std::string b = read_bytes(f);
+    int size = (static_cast<unsigned char>(b[16]) << 8) | static_cast<unsigned char>(b[17]);
+    return size == 1 ? 65536 : size;
+}
+
+int root_page(const fs::path& file, const std::string& name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'").c_str(), -1, &s,
+                       nullptr);
+    int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return page;
+}
+
+void fill_store(const fs::path& f, int keys) {
+    hs::PrefsStore p(f);
+    for (int i = 0; i < keys; ++i) p.set_string("Key" + std::to_string(i), std::string(50, 'x'));
+    p.set_int("Coins", 500);
+    p.set_int("Gems", 7);
+    ASSERT_TRUE(p.save());
+}
+
+}  // namespace
+
+struct RecoveryCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* reason;
+    std::size_t at_least;  // values read back
+};
+
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsStoreRecovery : public PrefsStoreFile, public ::testing::WithParamInterface<RecoveryCase> {};
+
+TEST_P(PrefsStoreRecovery, ReadableRowsGoIntoAFreshStoreAndTheDamagedCopyIsKept) {
+    const RecoveryCase& c = GetParam();
+    c.damage(m_file);
+    hs::debug_log().clear();
+    const std::string original = read_bytes(m_file);
+    {
+        hs::PrefsStore prefs(m_file);
+        ASSERT_TRUE(prefs.is_persistent());
+        EXPECT_GE(prefs.size(), c.at_least);
+        for (const auto& k : prefs.keys()) {
+            if (k.rfind("Key", 0) != 0) continue;
+            EXPECT_EQ(prefs.get_string(k), std::string(50, 'x')) << k;
+        }
+        auto errors = error_lines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(m_file.string() + " is damaged (" + c.reason), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("recovered " + std::to_string(prefs.size()) + " values"), std::string::npos)
+            << errors[0];
+        prefs.set_int("Coins", 600);
+        ASSERT_TRUE(prefs.save());
+    }
+    EXPECT_EQ(read_bytes(m_dir / "prefs.db.damaged"), original);
+    hs::debug_log().clear();
+    hs::PrefsStore again(m_file);
+    EXPECT_TRUE(error_lines().empty());
+    EXPECT_EQ(again.get_int("Coins"), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsStore, PrefsStoreRecovery,
+    ::testing::Values(
+        // The key index points "Coins" at the row of "Gems" and back (its
+        // page comes from a file where they were added the other way
+        // round): the quick check passes it, and a save of Coins would land
+        // on Gems' row.
+        RecoveryCase{"KeyIndexOutOfStep",
+                     [](const fs::path& f) {
+                         fill_store(f, 0);  // Coins is row 1, Gems row 2
+                         const fs::path other = f.parent_path() / "other.db";
+                         run_sql(other,
+                                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                                 "INSERT INTO prefs VALUES('Gems', 'int', 7);"
+                                 "INSERT INTO prefs VALUES('Coins', 'int', 500);");
+                         const int page = root_page(f, "sqlite_autoindex_prefs_1");
+                         ASSERT_EQ(page, root_page(other, "sqlite_autoindex_prefs_1"));
+                         const std::size_t size = page_size_of(f), at = (page - 1) * size;
+                         std::string b = read_bytes(f);
+                         b.replace(at, size, read_bytes(other).substr(at, size));
+                         fs::remove(other);
+                         write_bytes(f, b);
+                     },
+                     "integrity check failed", 2},
+        RecoveryCase{"TruncatedToHalf",
+                     [](const fs::path& f) {
+                         fill_store(f, 2000);
+                         std::string b = read_bytes(f);
+                         b.resize(b.size() / 2);
+                         fs::remove(f);
+                         write_bytes(f, b);
+                     },
+                     "", 100},
+        // A table page in the middle turned to garbage: the rows on both
+        // sides of it are read back.
+        RecoveryCase{"GarbagePageInTheMiddle",
+                     [](const fs::path& f) {
+                         fill_store(f, 2000);
+                         const int size = page_size_of(f);
+                         std::string b = read_bytes(f);
+                         const std::size_t pages = b.size() / size;
+                         for (std::size_t p = pages / 2; p < pages; ++p)
+                             if (b[p * size] == 0x0d) {  // a table leaf
+                                 for (int i = 0; i < size; ++i) b[p * size + i] = static_cast<char>(i * 131 + 7);
+                                 break;
+                             }
+                         write_bytes(f, b);
+                     },
+                     "", 1800}),
+    [](const ::testing::TestParamInfo<RecoveryCase>& info) { return std::string(info.param.name); });
+
+// ---- links -----------------------------------------------------------------
+
+TEST_F(PrefsStoreFile, ALinkAtTheStorePathIsNeverWrittenThrough) {
+    const fs::path outside = m_dir / "outside";
+    fs::create_directories(outside);
+    {
+        hs::PrefsStore other(outside / "real.db");
+        other.set_int("Coins", 5);
+        ASSERT_TRUE(other.save());
+    }
+    write_bytes(outside / "notes.txt", "keep me");
+    const std::string real_before = read_bytes(outside / "real.db");
+    fs::create_symlink(outside / "real.db", m_file);
+    fs::create_symlink(outside / "notes.txt", m_dir / "prefs.db-journal");
+    {
+        hs::PrefsStore prefs(m_file);
+        ASSERT_TRUE(prefs.is_persistent());
+        EXPECT_FALSE(prefs.has_key("Coins"));
+        prefs.set_int("Coins", 1);
+        ASSERT_TRUE(prefs.save());
+    }
+    EXPECT_EQ(read_bytes(outside / "real.db"), real_before);
+    EXPECT_EQ(read_bytes(outside / "notes.txt"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "prefs.db.link"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "prefs.db-journal.link"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_file)));
+    auto errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is a symbolic link"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("moved the link to " + (m_dir / "prefs.db.link").string()), std::string::npos);
+    EXPECT_EQ(hs::PrefsStore(m_file).get_int("Coins"), 1);
 }
