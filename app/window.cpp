@@ -54,7 +54,7 @@ std::filesystem::path data_folder() {
 // ---- the test script ------------------------------------------------------------
 
 struct ScriptStep {
-    enum class Kind { Wait, Click, Drag, Key, Report, Shot, Quit } kind = Kind::Quit;
+    enum class Kind { Wait, WaitFor, Click, Drag, Key, Report, Shot, Quit } kind = Kind::Quit;
     double seconds = 0;
     glm::vec2 a{0}, b{0};
     std::string name;  // key, object or file
@@ -88,6 +88,17 @@ bool parse_script(const std::filesystem::path& file, std::vector<ScriptStep>& st
         if (cmd == "wait") {
             s.kind = ScriptStep::Kind::Wait;
             ok = bool(words >> s.seconds) && s.seconds >= 0;
+        } else if (cmd == "waitfor") {
+            // waitfor OBJECT [SECONDS]: until the object is shown and the game runs at full
+            // speed with no ad on screen (a loading bar or an ad slows or covers it), at most
+            // SECONDS (30)
+            s.kind = ScriptStep::Kind::WaitFor;
+            ok = bool(words >> s.name);
+            if (ok && !(words >> s.seconds)) {
+                s.seconds = 30;
+                words.clear();
+            }
+            ok = ok && s.seconds >= 0;
         } else if (cmd == "click") {
             s.kind = ScriptStep::Kind::Click;
             ok = bool(words >> s.a.x >> s.a.y);
@@ -386,6 +397,28 @@ private:
             const ScriptStep& s = m_script[m_next++];
             switch (s.kind) {
                 case ScriptStep::Kind::Wait: m_resume_at = m_clock + s.seconds; break;
+                case ScriptStep::Kind::WaitFor: {
+                    // Steps wait on what the screen shows, not on how fast a loaded machine draws.
+                    // Never on the frame it begins, so a click just pushed is seen first.
+                    if (m_waitfor_since < 0) {
+                        m_waitfor_since = m_clock;
+                        --m_next;
+                        return;
+                    }
+                    GameObject* o = m_host.engine().find(s.name);
+                    bool settled = !m_host.services().ads.overlay_active() && m_host.engine().time().time_scale > 0.999;
+                    if (o && o->active_in_hierarchy() && settled) {
+                        m_waitfor_since = -1;
+                        break;
+                    }
+                    if (m_clock - m_waitfor_since >= s.seconds) {
+                        std::cout << "waitfor " << s.name << " timed out" << std::endl;
+                        m_waitfor_since = -1;
+                        break;
+                    }
+                    --m_next;  // look again next frame
+                    return;
+                }
                 case ScriptStep::Kind::Click:
                     push_mouse(SDL_MOUSEBUTTONDOWN, s.a);
                     push_mouse(SDL_MOUSEBUTTONUP, s.a);
@@ -458,6 +491,7 @@ private:
     std::vector<ScriptStep> m_script;
     std::size_t m_next = 0;
     double m_resume_at = 0;
+    double m_waitfor_since = -1;  // when the waitfor step being played began
     std::function<void()> m_let_go;  // ends the key or drag being held
     std::string m_pending_shot;
 };

@@ -146,29 +146,31 @@ TEST(WindowXvfb, ClicksFromTheSplashThroughTheMenuReachTheFamilyScene) {
     auto picture = dir.path() / "family.png";
     // Reference pixels of the buttons as the menu scene lays them out. Play
     // in the menu and each next or select after it put up an interstitial
-    // behind its loading bar, so the waits after them are long; the level's
-    // play holds the family scene behind a ten-second bar.
-    std::ofstream(script) << "wait 5.8\n"                // the splash
+    // behind its loading bar, and the level's play holds the family scene
+    // behind a ten-second bar: each click waits for the screen it is meant
+    // for, so a loaded machine drawing slowly does not lose it.
+    std::ofstream(script) << "waitfor MainPanel\n"          // past the splash
                              "report GameController\n"   // not yet: the menu has none
                              "click 640 340\n"           // MainPanel/PlayBtn
-                             "wait 3\n"
+                             "waitfor ModeSelectionPanel\n"
                              "click 260 340\n"           // the family mode
-                             "wait 0.3\n"
+                             "waitfor NextBtn\n"
                              "click 1130 650\n"          // the mode panel's next
-                             "wait 3\n"
+                             "waitfor MotherScreen\n"
                              "click 640 590\n"           // the mother's select
-                             "wait 3\n"
+                             "waitfor GarageScreen\n"
                              "click 640 600\n"           // the garage's select
-                             "wait 3\n"
+                             "waitfor LevelSelectionPanel\n"
                              "click 1130 650\n"          // the level list's play, level 0 chosen
-                             "wait 11\n"
+                             "waitfor GameController 40\n"
                              "report GameController\n"
                              "shot " << picture.string() << "\n"
                              "wait 0.1\n"
                              "quit\n";
-    ProcessResult r = play_under_xvfb(dir, script, 40);
+    ProcessResult r = play_under_xvfb(dir, script, 120);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("report GameController missing\n"), std::string::npos) << "the menu, before play\n" << r.output;
+    EXPECT_EQ(r.output.find("timed out"), std::string::npos) << r.output;
     auto at = reported(r.output);
     EXPECT_EQ(at.size(), 1u) << "the family scene's controller, after the loading bar\n" << r.output;
     EXPECT_TRUE(std::filesystem::exists(picture));
