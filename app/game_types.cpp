@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/demo_scripts.h"
+#include "daymode/daymode_types.h"
 #include "family/family_types.h"
 #include "menus/menus_types.h"
 #include "platform/platform_types.h"
@@ -26,6 +27,7 @@ void register_game_types() {
     register_services_types();
     register_world_types();
     register_family_types();
+    register_daymode_types();
 }
 
 std::filesystem::path default_assets_dir() {

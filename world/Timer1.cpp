@@ -29,6 +29,7 @@ void Timer1::start() {
 void Timer1::update() {
     if (timeup || !GameStarted) return;
     countdown_frame(*this);
+    if (timeup) fire_bindings(onTimeUp, *this);
 }
 
 void Timer1::describe(ComponentType<Timer1>& t) {
@@ -43,7 +44,8 @@ void Timer1::describe(ComponentType<Timer1>& t) {
         .field("HurryupSound", &Timer1::HurryupSound)
         .field("timeupSound", &Timer1::timeupSound)
         .field("minutes", &Timer1::minutes)
-        .field("seconds", &Timer1::seconds);
+        .field("seconds", &Timer1::seconds)
+        .field("onTimeUp", &Timer1::onTimeUp);
 }
 
 }  // namespace hs

@@ -1,6 +1,8 @@
 #pragma once
 // The level countdown of the day-mode levels: Timer's twin with its own
 // class-level flags. It takes its time from the day-mode controller's level.
+// The day-mode controller is told of a time-out through onTimeUp, bound in
+// the scene (the level is lost).
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ public:
     std::vector<float> LevelsTime;
     Ref<GameObject> HurryupSound, timeupSound;
     std::string minutes, seconds;
+    std::vector<Binding> onTimeUp;  // fired once, after the time-out's own steps
 
     void awake() override;
     void start() override;
