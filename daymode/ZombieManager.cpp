@@ -71,10 +71,17 @@ int ZombieManager::level_count() const {
     return levels ? int(levels->child_count()) : 0;
 }
 
+GameObject* ZombieManager::current_level_root() const {
+    if (CurrentLevel < 0 || CurrentLevel >= level_count()) return nullptr;
+    return Levels->child(std::size_t(CurrentLevel));
+}
+
 // ---- set-up -----------------------------------------------------------------------
 
 void ZombieManager::awake() {
     instance = this;
+    take_level_seat(LevelMode::Day, *this);
+    AdsManager::AddRewardHandler(saved::WatchVideo::SkipLevelDay, *this, &ZombieManager::skipapprove);
 
     restore(SoundSlider, SoundSource, saved::Sound.get());
     restore(MusicSlider, MusicSource, saved::Music.get());
@@ -123,6 +130,8 @@ void ZombieManager::start() {
 
 void ZombieManager::on_destroy() {
     if (instance.get() == this) instance = nullptr;
+    leave_level_seat(LevelMode::Day, *this);
+    AdsManager::RemoveRewardHandlers(*this);
 }
 
 // ---- play ---------------------------------------------------------------------------

@@ -15,10 +15,11 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "world/LevelHost.h"
 
 namespace hs {
 
-class ZombieManager : public Script {
+class ZombieManager : public Script, public LevelHost {
 public:
     static Ref<ZombieManager> instance;
 
@@ -79,6 +80,13 @@ public:
 
     // The number of level objects (children of Levels).
     int level_count() const;
+
+    // ---- as the level scripts see it ----
+    int current_level() const override { return CurrentLevel; }
+    GameObject* current_level_root() const override;
+    void level_completed() override { levelcomplete(); }
+    void level_failed() override { GameLose(); }
+    void show_level_buttons(bool shown) override { EnableButtons(shown); }
 
 private:
     void choose_level();
