@@ -11,6 +11,7 @@
 #include "platform/kits/touch_stick.h"
 #include "platform/log.h"
 #include "platform/media.h"
+#include "platform/pointer_control.h"
 #include "platform/ui.h"
 #include "platform/visual.h"
 
@@ -162,7 +163,7 @@ bool is_raycast_target(const GameObject& o) {
     for (auto& c : o.components())
         if (c->enabled() && (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
                              dynamic_cast<const Scrollbar*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
-                             dynamic_cast<const TouchStick*>(c.get())))
+                             dynamic_cast<const TouchStick*>(c.get()) || dynamic_cast<const PointerControl*>(c.get())))
             return true;
     return false;
 }
@@ -410,6 +411,9 @@ PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ive
             } else if (auto* st = o->get_component<TouchStick>(); st && st->enabled()) {
                 kind = PointerTargetKind::Stick;
                 live = st->is_active_and_enabled() && screen_layer_enabled(*o);
+            } else if (auto* pc = o->get_component<PointerControl>(); pc && pc->enabled()) {
+                kind = PointerTargetKind::Drag;
+                live = pc->accepts_input();
             }
             if (kind == PointerTargetKind::None) continue;
             if (live) {
