@@ -5,6 +5,7 @@
 #include "app/demo_scripts.h"
 #include "daymode/daymode_types.h"
 #include "family/family_types.h"
+#include "football/football_types.h"
 #include "menus/menus_types.h"
 #include "platform/platform_types.h"
 #include "services/services_types.h"
@@ -28,6 +29,7 @@ void register_game_types() {
     register_world_types();
     register_family_types();
     register_daymode_types();
+    register_football_types();
 }
 
 std::filesystem::path default_assets_dir() {

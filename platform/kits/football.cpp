@@ -141,6 +141,11 @@ void ShotSequence::judge() {
         if (!goal_log.empty()) debug_log().info(goal_log);
     }
     if (!shot_log.empty()) debug_log().info(shot_log);
+    if (Text* t = result_text.get()) {
+        const ShotOutcome o = m_flight->outcome();
+        t->text = o == ShotOutcome::Goal ? goal_text : o == ShotOutcome::Saved ? save_text : miss_text;
+        t->game_object().set_active(true);
+    }
     fire_bindings(on_shot_end, *this);
 }
 
@@ -166,6 +171,7 @@ void ShotSequence::reset_shot() {
     m_flight.reset();
     phase = ShotPhase::Ready;
     stop_aiming();
+    if (Text* t = result_text.get()) t->game_object().set_active(false);
     if (m_placed) {
         show_ball(m_spot);
         place_keeper(m_keeper_spot.x);
@@ -229,6 +235,10 @@ void ShotSequence::describe(ComponentType<ShotSequence>& t) {
         .field("on_shot_end", &S::on_shot_end)
         .field("goal_log", &S::goal_log)
         .field("shot_log", &S::shot_log)
+        .field("result_text", &S::result_text)
+        .field("goal_text", &S::goal_text)
+        .field("save_text", &S::save_text)
+        .field("miss_text", &S::miss_text)
         .field("phase", &S::phase)
         .field("shots", &S::shots)
         .field("goals", &S::goals)

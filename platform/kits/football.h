@@ -20,6 +20,8 @@
 //               not, shot_log is logged and on_shot_end runs.
 //   Next shot   next_shot_delay seconds of real time after the shot is judged
 //               the ball is back on its spot and the keeper on his.
+//   Result      result_text, when set, shows goal_text, save_text or miss_text
+//               from the judging to the reset, and its object with it.
 //   Looks       the ball object is placed at its height (y); its Visual grows
 //               with the height and the shadow object slides away over the
 //               ground by shadow_shift per metre, so a lofted ball reads as
@@ -86,6 +88,8 @@ public:
     std::vector<Binding> on_goal, on_shot_end;
     std::string goal_log = "Goal";
     std::string shot_log = "hitted";
+    Ref<Text> result_text;
+    std::string goal_text, save_text, miss_text;
 
     // Read by scenarios and the HUD.
     ShotPhase phase = ShotPhase::Ready;
