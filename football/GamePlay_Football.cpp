@@ -53,6 +53,8 @@ int level() { return LevelSelectionHandler::Level_No; }
 
 void GamePlay_Football::awake() {
     instance = this;
+    take_level_seat(LevelMode::Football, *this);
+    AdsManager::AddRewardHandler(saved::WatchVideo::SkipLevel, *this, &GamePlay_Football::OnLevelSkipped);
     // Moving on from a level that ended (0.001) or was paused (0.01) reloads
     // this scene: play starts at the normal speed, unless the interstitial
     // overlay still holds the game and will hand the time back when it closes.
@@ -106,7 +108,11 @@ void GamePlay_Football::start() {
 
 void GamePlay_Football::on_destroy() {
     if (instance.get() == this) instance = nullptr;
+    leave_level_seat(LevelMode::Football, *this);
+    AdsManager::RemoveRewardHandlers(*this);
 }
+
+int GamePlay_Football::current_level() const { return level(); }
 
 // The keeper grows with the level: from the slider's own value v, 2v plus a
 // tenth of the level number (clamped by the slider at its maximum), and just

@@ -15,10 +15,11 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "world/LevelHost.h"
 
 namespace hs {
 
-class GamePlay_Football : public Script {
+class GamePlay_Football : public Script, public LevelHost {
 public:
     static Ref<GamePlay_Football> instance;
 
@@ -83,6 +84,12 @@ public:
     Routine Call_Finish();
     Routine CompletePanel();
     Routine Failed_Panel();
+
+    // The level host the countdown and the household scripts reach.
+    int current_level() const override;
+    GameObject* current_level_root() const override { return nullptr; }  // one pitch for every level
+    void level_completed() override { LevelCompleted(); }
+    void level_failed() override { LevelFailed(); }
 
     static void describe(ComponentType<GamePlay_Football>& t);
 
