@@ -98,7 +98,7 @@ void GamePlay_Football::start() {
     GlobalScripts::GameStarted = true;
     GlobalScripts::timeOver = false;
     if (level() == 0) show(HandT, true);
-    start_routine("increse_Gk");
+    start_routine(&GamePlay_Football::increse_Gk);
     AdsManager::Request([&](AdsManager& ads) { ads.AnalyticsEvent(mode, level(), "LevelStart"); });
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(0);
@@ -136,7 +136,7 @@ void GamePlay_Football::goaldetected() {
     m_finishing = true;
     if (Canvas* c = footballcanvas.get()) c->set_enabled(false);
     engine().set_time_scale(k_finishing);
-    start_routine("Call_Finish");
+    start_routine(&GamePlay_Football::Call_Finish);
 }
 
 Routine GamePlay_Football::Call_Finish() {
@@ -157,7 +157,7 @@ void GamePlay_Football::LevelCompleted() {
     Timer::timeup = true;  // the countdown stops
     hide_all(GameUI);
 
-    start_routine("CompletePanel");
+    start_routine(&GamePlay_Football::CompletePanel);
     AdsManager::Request([&](AdsManager& ads) {
         ads.ShowInterstitialAd(false);
         ads.AnalyticsEvent(mode, level(), "Complete");
@@ -192,7 +192,7 @@ void GamePlay_Football::LevelFailed() {
     show(LevelfailMsg, true);
     GlobalScripts::GameStarted = false;
     hide_all(GameUI);
-    start_routine("Failed_Panel");
+    start_routine(&GamePlay_Football::Failed_Panel);
     AdsManager::Request([&](AdsManager& ads) { ads.AnalyticsEvent(mode, level(), "Failed"); });
 }
 

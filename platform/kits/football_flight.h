@@ -61,7 +61,7 @@ struct KeeperRange {
     glm::vec2 reaction{0.55f, 0.15f};
     glm::vec2 speed{1.0f, 4.5f};
     glm::vec2 reach{0.2f, 0.8f};
-    glm::vec2 jump{1.2f, 2.1f};
+    glm::vec2 jump{1.6f, 2.35f};
     float body_half_width = 0.3f;
 };
 

@@ -25,7 +25,7 @@ public:
     glm::vec2 reaction{0.55f, 0.15f};  // seconds
     glm::vec2 speed{1.0f, 4.5f};       // m/s
     glm::vec2 reach{0.2f, 0.8f};       // metres beyond his body, each side
-    glm::vec2 jump{1.2f, 2.1f};        // metres
+    glm::vec2 jump{1.6f, 2.35f};        // metres
     float body_half_width = 0.3f;
     Ref<GameObject> arms;
 
