@@ -361,6 +361,23 @@ TEST_F(FootballLevel, SlidersStoreTheSettingsWhichBecomeVolumesInTheNextLevel) {
     EXPECT_FALSE(gf().soundbar->active_self());
 }
 
+TEST_F(FootballLevel, TheIntroControlAndTheStartButton) {
+    open_level(0);
+    gf().Initializing();
+    EXPECT_TRUE(shown(gf().StartCamera));
+    EXPECT_FALSE(shown(gf().Player));
+    EXPECT_FALSE(shown(gf().PlayerCamera));
+    EXPECT_FALSE(gf().PlayerCanvas->enabled());
+    for (auto& ui : gf().GameUI) ui->set_active(false);
+    saved::GlobalScripts::GameStarted = false;
+    saved::GlobalScripts::timeOver = true;
+    gf().Game_Start();
+    for (auto& ui : gf().GameUI) EXPECT_TRUE(shown(ui)) << ui->name();
+    EXPECT_TRUE(saved::GlobalScripts::GameStarted);
+    EXPECT_FALSE(saved::GlobalScripts::timeOver);
+    EXPECT_TRUE(shown(gf().MusicSource));
+}
+
 TEST_F(FootballLevel, SkipQuestionAndRestart) {
     open_level(4);
     gf().SkipLevelBtn_Method();
