@@ -32,6 +32,7 @@ void register_platform_types() {
     register_component<BoxCollider>("BoxCollider");
     register_component<CircleCollider>("CircleCollider");
     register_component<Rigidbody>("Rigidbody");
+    register_component<HingeJoint>("HingeJoint");
     register_component<ControlledBody>("ControlledBody");
     register_component<CharacterMotor>("CharacterMotor");
     register_component<FollowCamera>("FollowCamera");
