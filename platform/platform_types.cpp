@@ -23,6 +23,7 @@ void register_platform_types() {
     register_component<Button>("Button");
     register_component<Scrollbar>("Scrollbar");
     register_component<Toggle>("Toggle");
+    register_component<CameraView>("CameraView");
     register_component<Animator>("Animator");
     register_component<Animation>("Animation");
     register_component<AudioSource>("AudioSource");
