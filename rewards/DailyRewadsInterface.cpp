@@ -22,9 +22,13 @@ void show(const Ref<GameObject>& o, bool shown) {
 
 }  // namespace
 
-void DailyRewadsInterface::awake() { Instance = this; }
+void DailyRewadsInterface::awake() {
+    Instance = this;
+    AdsManager::AddRewardHandler(saved::WatchVideo::dailyreward2x, *this, &DailyRewadsInterface::Coins2xCallback);
+}
 
 void DailyRewadsInterface::on_destroy() {
+    AdsManager::RemoveRewardHandlers(*this);
     if (Instance.get() == this) Instance = nullptr;
 }
 

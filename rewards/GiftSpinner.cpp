@@ -18,9 +18,13 @@ void show(const Ref<GameObject>& o, bool shown) {
 
 }  // namespace
 
-void GiftSpinner::awake() { Instance = this; }
+void GiftSpinner::awake() {
+    Instance = this;
+    AdsManager::AddRewardHandler(saved::WatchVideo::spincoins2x, *this, &GiftSpinner::Double_Coins);
+}
 
 void GiftSpinner::on_destroy() {
+    AdsManager::RemoveRewardHandlers(*this);
     if (Instance.get() == this) Instance = nullptr;
 }
 
