@@ -131,7 +131,7 @@ void Character_Selection::follow_carousel() {
 void Character_Selection::NextModleBtn() {
     if (shown(PurchasePanel)) show(PurchasePanel, false);
     if (c_no < last_model()) {
-        start_routine("NextModel");
+        start_routine(&Character_Selection::NextModel);
         return;
     }
     show_only(0);
@@ -157,7 +157,7 @@ Routine Character_Selection::NextModel() {
 void Character_Selection::PreviousModleBtn() {
     if (shown(PurchasePanel)) show(PurchasePanel, false);
     if (c_no > 0) {
-        start_routine("PreviousModel");
+        start_routine(&Character_Selection::PreviousModel);
         return;
     }
     show_only(last_model());

@@ -43,7 +43,7 @@ void DailyRewadsInterface::open() {
     fill_calendar();
     show(Coins2xButton, false);
     show(RewardPopUpScreen, false);
-    invoke("CheckReward", 1);
+    invoke(&DailyRewadsInterface::CheckReward, 1);
 }
 
 void DailyRewadsInterface::fill_calendar() {

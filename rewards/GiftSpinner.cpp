@@ -57,7 +57,7 @@ void GiftSpinner::RotateWheel() {
     // where positive turns counter-clockwise.
     rbody2D->add_torque({0, -torqueCalculated, 0});
     m_unjudged = true;
-    start_routine("SpinUnderWay");
+    start_routine(&GiftSpinner::SpinUnderWay);
 }
 
 Routine GiftSpinner::SpinUnderWay() {
