@@ -8,6 +8,7 @@
 #include "football/football_types.h"
 #include "menus/menus_types.h"
 #include "platform/platform_types.h"
+#include "rewards/rewards_types.h"
 #include "services/services_types.h"
 #include "shell/shell_types.h"
 #include "world/world_types.h"
@@ -30,6 +31,7 @@ void register_game_types() {
     register_family_types();
     register_daymode_types();
     register_football_types();
+    register_rewards_types();
 }
 
 std::filesystem::path default_assets_dir() {

@@ -186,21 +186,17 @@ struct WorldView {
     }
 };
 
-WorldView world_view(Engine& engine, glm::ivec2 output) {
-    const Camera* best = nullptr;
-    engine.for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        auto* cam = o.get_component<Camera>();
-        if (cam && cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
-    });
+// The view through one camera: the middle of `frame` (output pixels) is
+// where it stands, and its view_size spans the frame's height.
+WorldView view_through(const Camera* cam, glm::vec2 screen_center, float frame_height) {
     WorldView v;
-    v.screen_center = glm::vec2(output) / 2.0f;
+    v.screen_center = screen_center;
     float view_size = 12;
-    if (best) {
-        const GameObject& o = best->game_object();
+    if (cam) {
+        const GameObject& o = cam->game_object();
         glm::vec3 p = o.position();
         v.center = {p.x, p.z};
-        if (best->view_size > 0) view_size = best->view_size;
+        if (cam->view_size > 0) view_size = cam->view_size;
         // The top of the screen is where the camera looks, or, looking
         // straight down, where its top points.
         glm::vec3 f = o.forward(), u = o.up();
@@ -208,8 +204,25 @@ WorldView world_view(Engine& engine, glm::ivec2 output) {
         if (glm::length(g) > 1e-4f) v.up = glm::normalize(g);
         v.right = {v.up.y, -v.up.x};
     }
-    v.ppm = float(output.y) / view_size;
+    v.ppm = frame_height / view_size;
     return v;
+}
+
+// The screen's view: the deepest shown camera that no camera view uses.
+WorldView world_view(Engine& engine, glm::ivec2 output) {
+    const Camera* best = nullptr;
+    std::vector<const Camera*> in_views;
+    engine.for_each_object([&](GameObject& o) {
+        if (auto* cv = o.get_component<CameraView>(); cv && o.active_in_hierarchy())
+            if (const Camera* c = cv->camera.get()) in_views.push_back(c);
+    });
+    engine.for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        auto* cam = o.get_component<Camera>();
+        if (!cam || !cam->enabled() || std::find(in_views.begin(), in_views.end(), cam) != in_views.end()) return;
+        if (!best || cam->depth > best->depth) best = cam;
+    });
+    return view_through(best, glm::vec2(output) / 2.0f, float(output.y));
 }
 
 std::vector<glm::vec2> circle_points(glm::vec2 c, float r, int segments) {
@@ -1138,6 +1151,7 @@ private:
             }
             image(*img, out, c);
         }
+        if (auto* cv = o.get_component<CameraView>(); cv && cv->enabled()) camera_view(*cv, out);
         if (auto* s = o.get_component<Slider>(); s && s->enabled()) slider(*s, e.rect);
         if (auto* sb = o.get_component<Scrollbar>(); sb && sb->enabled()) scrollbar(*sb, e.rect);
         if (auto* tg = o.get_component<Toggle>(); tg && tg->enabled()) toggle(*tg, e.rect);
@@ -1150,6 +1164,30 @@ private:
             if (state == Look::Disabled) c.a *= 0.6f;
             text(t->text, float(t->font_size) * m_layout.scale * e.scale.y, c, out, h, v, true);
         }
+    }
+
+    // The world through the view's camera, inside the element's rectangle.
+    void camera_view(const CameraView& cv, const Rect& out) {
+        const Camera* cam = cv.camera.get();
+        if (!cam || !cam->enabled() || !cam->game_object().active_in_hierarchy() || out.w < 1 || out.h < 1) return;
+        const WorldView screen_view = m_view;
+        m_view = view_through(cam, out.center(), out.h);
+        std::vector<Item> items;
+        m_host.engine().for_each_object([&](GameObject& o) {
+            if (auto look = world_look(o)) items.push_back({std::move(*look), {}, false});
+        });
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.look.layer < b.look.layer; });
+        SDL_Rect clip{int(std::lround(out.x)), int(std::lround(out.y)), int(std::lround(out.w)), int(std::lround(out.h))};
+        SDL_RenderSetClipRect(m_r, &clip);
+        for (Item& i : items) {
+            i.fp = footprint(i.look);
+            i.on_screen = on_screen(i.fp, world_edge_width());
+            if (i.on_screen) shape(i.look, i.fp);
+        }
+        for (const Item& i : items)
+            if (i.on_screen) label(i.look, i.fp);
+        SDL_RenderSetClipRect(m_r, nullptr);
+        m_view = screen_view;
     }
 
     void image(const Image& img, const Rect& out, glm::vec4 color) {

@@ -215,13 +215,24 @@ private:
                                          std::to_string(n) + " entries)");
                 slot = {slot.codec->at(slot.address, a.index), slot.codec->element()};
                 where += "[" + std::to_string(a.index) + "]";
-            } else {
-                const RecordInfo* r = slot.codec->record();
-                if (!r) return Outcome::fail(where + " has no members");
+            } else if (const RecordInfo* r = slot.codec->record()) {
                 const FieldInfo* m = r->find(a.member);
                 if (!m) return Outcome::fail(where + " has no member " + a.member);
                 slot = {m->address(slot.address), m->codec};
                 where += "." + a.member;
+            } else if (slot.codec->kind() == ValueKind::Reference) {
+                // Through a reference to a script, on to that script's own fields.
+                Component* c = slot.codec->component(slot.address);
+                if (!c) {
+                    if (slot.codec->object(slot.address)) return Outcome::fail(where + " is an object, not a script");
+                    return Outcome::fail(where + " is empty");
+                }
+                const FieldInfo* m = c->type().find_field(a.member);
+                if (!m) return Outcome::fail(where + " (" + c->type().name + ") has no field " + a.member);
+                slot = {m->locate(c), m->codec};
+                where += "." + a.member;
+            } else {
+                return Outcome::fail(where + " has no members");
             }
         }
         return Outcome::pass();

@@ -1,6 +1,7 @@
 #include "menus/menus_types.h"
 
 #include "menus/CarSelectionGarage.h"
+#include "menus/Character_Selection.h"
 #include "menus/ItemRotationScript.h"
 #include "menus/LevelManager.h"
 #include "menus/LevelSelectionHandler.h"
@@ -21,6 +22,7 @@ void register_menus_types() {
     register_component<MotherSelection>("MotherSelection");
     register_component<CarSelectionGarage>("CarSelectionGarage");
     register_component<ItemRotationScript>("ItemRotationScript");
+    register_component<Character_Selection>("Character_Selection");
 }
 
 }  // namespace hs

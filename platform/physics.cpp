@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/physics/ground_plane.h"
 
 namespace hs {
@@ -152,6 +153,30 @@ void Rigidbody::describe(ComponentType<Rigidbody>& t) {
         .after_set(&Rigidbody::kinematic_changed);
 }
 
+bool HingeJoint::connected() const {
+    auto* p = physics_or_null();
+    return p && p->world().joint_alive(p->joint_of(*this));
+}
+
+float HingeJoint::angle() const {
+    auto* p = physics_or_null();
+    return p ? y_degrees(p->world().hinge_angle(p->joint_of(*this))) : 0.0f;
+}
+
+void HingeJoint::on_enable() {
+    if (auto* p = physics_or_null()) p->hinge_enabled(*this);
+}
+
+void HingeJoint::on_disable() {
+    if (auto* p = physics_or_null()) p->hinge_disabled(*this);
+}
+
+void HingeJoint::describe(ComponentType<HingeJoint>& t) {
+    t.field("connected_body", &HingeJoint::connected_body)
+        .field("anchor", &HingeJoint::anchor)
+        .field("enable_collision", &HingeJoint::enable_collision);
+}
+
 // ---- the bridge -------------------------------------------------------------------
 
 Physics::Physics() = default;
@@ -192,6 +217,66 @@ std::optional<glm::vec2> Physics::inside_point(const Collider& c) const {
 }
 
 void Physics::collider_enabled(Collider& c) { m_pending.emplace_back(&c); }
+
+void Physics::hinge_enabled(HingeJoint& h) { m_hinges[key_of(h)] = HingeRecord{&h, {}, {}, {}, false}; }
+
+void Physics::hinge_disabled(HingeJoint& h) {
+    auto it = m_hinges.find(key_of(h));
+    if (it == m_hinges.end()) return;
+    m_world.destroy_joint(it->second.joint);
+    m_hinges.erase(it);
+}
+
+JointId Physics::joint_of(const HingeJoint& h) const {
+    auto it = m_hinges.find(key_of(h));
+    return it == m_hinges.end() ? JointId{} : it->second.joint;
+}
+
+// Makes the joints whose bodies are there and remakes those that went with a
+// rebuilt body. A fault in the scene (no Rigidbody to turn) is said once.
+void Physics::sync_hinges() {
+    auto driven = [&](GameObject* o) -> const BodyRecord* {
+        auto it = o ? m_bodies.find(key_of(*o)) : m_bodies.end();
+        return it == m_bodies.end() ? nullptr : &it->second;
+    };
+    auto has_rigidbody = [](const GameObject* o) {
+        const Rigidbody* rb = o ? o->get_component<Rigidbody>() : nullptr;
+        return rb && rb->is_active_and_enabled();
+    };
+    for (auto it = m_hinges.begin(); it != m_hinges.end();) {
+        HingeRecord& r = it->second;
+        HingeJoint* h = r.hinge.get();
+        if (!h || !h->is_active_and_enabled()) {
+            m_world.destroy_joint(r.joint);
+            it = m_hinges.erase(it);
+            continue;
+        }
+        ++it;
+        GameObject& own = h->game_object();
+        GameObject* other = h->connected_body.get();
+        if (!has_rigidbody(&own) || (other && !has_rigidbody(other))) {
+            if (!r.reported)
+                debug_log().error("physics: HingeJoint on " + own.path() + ": " +
+                                  (!has_rigidbody(&own) ? std::string("the object has no Rigidbody to turn")
+                                                        : "connected_body " + other->path() + " has no Rigidbody"));
+            r.reported = true;
+            m_world.destroy_joint(r.joint);
+            continue;
+        }
+        const BodyRecord* a = driven(&own);
+        const BodyRecord* b = other ? driven(other) : nullptr;
+        if (!a || (other && !b)) continue;  // a body without colliders yet
+        BodyId partner = b ? b->id : BodyId{};
+        if (m_world.joint_alive(r.joint) && r.body == a->id && r.partner == partner) continue;
+        m_world.destroy_joint(r.joint);
+        HingeDef def;
+        def.anchor = plane_point(own.transform_point(h->anchor));
+        def.collide_connected = h->enable_collision;
+        r.joint = m_world.create_hinge(a->id, partner, def);
+        r.body = a->id;
+        r.partner = partner;
+    }
+}
 
 void Physics::collider_disabled(Collider& c) {
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
@@ -326,6 +411,7 @@ void Physics::sync(Engine&) {
         }
     }
     for (auto k : dead) destroy_body(k);
+    sync_hinges();
 }
 
 void Physics::step(Engine& engine, float dt) {

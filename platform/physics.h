@@ -84,6 +84,26 @@ private:
     bool m_kinematic = false;
 };
 
+// Holds its object's body to one point that it turns about: a wheel on its
+// axle, a gate on its post. The object carries the Rigidbody (and colliders,
+// so that it has a body); `anchor` is in the object's own space;
+// `connected_body`, when set, is the object whose Rigidbody it is held to,
+// else it is held to the world. The joint joins the world at the next
+// physics step once both bodies are there, and comes back by itself when a
+// body is rebuilt (hidden and shown again).
+class HingeJoint : public Component {
+public:
+    Ref<GameObject> connected_body;
+    glm::vec3 anchor{0.0f};
+    bool enable_collision = false;  // the two bodies still touch each other
+
+    bool connected() const;  // the joint is in the world now
+    float angle() const;     // degrees turned about +y since it joined (0 when not connected)
+    void on_enable() override;
+    void on_disable() override;
+    static void describe(ComponentType<HingeJoint>& t);
+};
+
 class Physics {
 public:
     Physics();
@@ -103,8 +123,17 @@ public:
     // still waiting for the next step.
     BodyId driven_body(GameObject& owner);
     std::optional<glm::vec2> inside_point(const Collider& c) const;
+    void hinge_enabled(HingeJoint& h);
+    void hinge_disabled(HingeJoint& h);
+    JointId joint_of(const HingeJoint& h) const;
 
 private:
+    struct HingeRecord {
+        Ref<HingeJoint> hinge;
+        JointId joint;
+        BodyId body, partner;  // what the joint was made between
+        bool reported = false;  // its fault has had its error line
+    };
     struct BodyRecord {
         Ref<GameObject> owner;
         BodyId id;
@@ -120,6 +149,7 @@ private:
     };
     static std::uint64_t key_of(const Object& o);
     void sync(Engine& engine);
+    void sync_hinges();
     void attach(Collider& c);
     void detach_shape(std::uint64_t shape_key);
     BodyRecord& body_for(GameObject& owner);
@@ -132,6 +162,7 @@ private:
     std::unordered_map<std::uint64_t, ShapeRecord> m_shapes;   // by collider key
     std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed since the last step; their exits still come
     std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
+    std::unordered_map<std::uint64_t, HingeRecord> m_hinges;   // by hinge component key
     std::uint64_t m_steps = 0;
 };
 

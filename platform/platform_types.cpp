@@ -26,6 +26,7 @@ void register_platform_types() {
     register_component<Button>("Button");
     register_component<Scrollbar>("Scrollbar");
     register_component<Toggle>("Toggle");
+    register_component<CameraView>("CameraView");
     register_component<Animator>("Animator");
     register_component<Animation>("Animation");
     register_component<AudioSource>("AudioSource");
@@ -35,6 +36,7 @@ void register_platform_types() {
     register_component<BoxCollider>("BoxCollider");
     register_component<CircleCollider>("CircleCollider");
     register_component<Rigidbody>("Rigidbody");
+    register_component<HingeJoint>("HingeJoint");
     register_component<ControlledBody>("ControlledBody");
     register_component<CharacterMotor>("CharacterMotor");
     register_component<FollowCamera>("FollowCamera");

@@ -48,6 +48,8 @@ public:
     // References: the object referred to (a component's owner for component
     // references), or null.
     virtual GameObject* object(const void*) const { return nullptr; }
+    // Component references: the component referred to, or null.
+    virtual Component* component(const void*) const { return nullptr; }
     // Lists.
     virtual std::size_t size(const void*) const { return 0; }
     virtual void* at(void*, std::size_t) const { return nullptr; }
@@ -571,6 +573,10 @@ public:
         if (!t) return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) return t;
         else return t->owner();
+    }
+    Component* component(const void* p) const override {
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<const Ref<T>*>(p)->get();
+        else return nullptr;
     }
     bool empty(const void* p) const override { return !*static_cast<const Ref<T>*>(p); }
     Scalar get(const void* p) const override {

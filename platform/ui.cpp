@@ -152,6 +152,12 @@ void Image::set_fill_amount(float v) {
     m_fill_amount = std::min(v, 1.0f);
 }
 
+void Picture::describe(RecordType<Picture>& r) {
+    r.field("sprite", &Picture::sprite).field("color", &Picture::color);
+}
+
+void CameraView::describe(ComponentType<CameraView>& t) { t.field("camera", &CameraView::camera); }
+
 void Image::describe(ComponentType<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)

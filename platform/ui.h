@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/value.h"
@@ -77,8 +78,24 @@ public:
     static void describe(ComponentType<Text>& t);
 };
 
+// A picture an Image can show: a sprite file under assets/ and the tint it
+// is drawn with; without a sprite the image is filled with the tint. Screens
+// swap pictures whole (a day of the reward calendar claimed, not yet due,
+// due today).
+struct Picture {
+    std::string sprite;
+    glm::vec4 color{1, 1, 1, 1};
+    bool operator==(const Picture&) const = default;
+    static void describe(RecordType<Picture>& r);
+};
+
 class Image : public Component {
 public:
+    void set_picture(const Picture& p) {
+        sprite = p.sprite;
+        color = p.color;
+    }
+    Picture picture() const { return {sprite, color}; }
     std::string sprite;
     glm::vec4 color{1, 1, 1, 1};
     bool filled = false;  // drawn as a bar or dial by fill_amount
@@ -90,6 +107,16 @@ public:
 private:
     void clamp_fill() { set_fill_amount(m_fill_amount); }
     float m_fill_amount = 1.0f;
+};
+
+// A screen element that shows what a camera sees of the world, fitted to
+// its rectangle (the camera's view_size spans its height): a prize wheel
+// turning under physics inside a menu panel. A camera named by a view is
+// not the one the whole screen is drawn from.
+class CameraView : public Component {
+public:
+    Ref<Camera> camera;
+    static void describe(ComponentType<CameraView>& t);
 };
 
 class Slider : public Component {

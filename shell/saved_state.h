@@ -14,7 +14,7 @@
 //    Every new run (Engine) resets them to the initial values given here.
 //
 //    Taking over a registration: the owner classes arrive with their screens
-//    (MainMenu and LevelSelectionHandler have; Character_Selection has not).
+//    (MainMenu, LevelSelectionHandler and Character_Selection have).
 //    Until then a small holder script (ClassFields<Owner>) is registered under
 //    the owner's name. The real class keeps using the statics below, calls
 //    saved::MainMenu::describe_statics(t) from its own describe() and

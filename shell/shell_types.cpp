@@ -13,10 +13,9 @@ void register_shell_types() {
     register_component<splash>("splash");
     register_component<SplashScreen>("SplashScreen");
     register_component<LoadScene>("LoadScene");
-    // MainMenu and LevelSelectionHandler register their class-level fields
-    // themselves (menus/); these owners have no screen yet (saved_state.h
-    // tells how one takes over).
-    register_class_fields<saved::Character_Selection>("Character_Selection");
+    // MainMenu, LevelSelectionHandler and Character_Selection register their
+    // class-level fields themselves (menus/); these owners have no screen
+    // yet (saved_state.h tells how one takes over).
     register_class_fields<saved::GlobalScripts>("GlobalScripts");
     register_class_fields<SaveLoadTimeData>("SaveLoadTimeData");
 }

@@ -99,8 +99,27 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    struct JointSlot {
+        b2Joint* joint = nullptr;
+        std::uint32_t generation = 1;
+    };
+
+    // Box2D destroys a body's joints with it and says so here; their
+    // handles go stale like a destroyed body's.
+    struct Goodbye : b2DestructionListener {
+        Impl* impl = nullptr;
+        void SayGoodbye(b2Joint* joint) override { impl->forget_joint(joint); }
+        void SayGoodbye(b2Fixture*) override {}
+    };
+
+    // Declared before the world, so they outlive it.
+    std::vector<JointSlot> joints;
+    std::vector<std::uint32_t> free_joints;
+    std::size_t live_joints = 0;
     b2World world{b2Vec2(0.0f, 0.0f)};
     Listener listener;
+    Goodbye goodbye;
+    b2Body* ground = nullptr;  // the world's side of a hinge held to nothing
     std::vector<BodySlot> slots;
     std::vector<std::uint32_t> free_slots;
     std::size_t live = 0;
@@ -114,6 +133,8 @@ struct PhysicsWorld::Impl {
     Impl() {
         listener.impl = this;
         world.SetContactListener(&listener);
+        goodbye.impl = this;
+        world.SetDestructionListener(&goodbye);
         // Sleeping bodies keep stale contacts: a static trigger shown or moved
         // onto a sleeping body would never report it. Bodies stay awake, and
         // step() brings resting ones to exactly zero instead.
@@ -126,6 +147,32 @@ struct PhysicsWorld::Impl {
         return s.body && s.generation == id.generation ? &s : nullptr;
     }
     const BodySlot* get(BodyId id) const { return const_cast<Impl*>(this)->get(id); }
+
+    JointSlot* get(JointId id) {
+        if (id.index >= joints.size()) return nullptr;
+        JointSlot& s = joints[id.index];
+        return s.joint && s.generation == id.generation ? &s : nullptr;
+    }
+    const JointSlot* get(JointId id) const { return const_cast<Impl*>(this)->get(id); }
+
+    b2Body* ground_body() {
+        if (!ground) {
+            b2BodyDef bd;
+            bd.type = b2_staticBody;
+            ground = world.CreateBody(&bd);
+        }
+        return ground;
+    }
+
+    void forget_joint(b2Joint* joint) {
+        auto index = static_cast<std::uint32_t>(joint->GetUserData().pointer);
+        if (index >= joints.size() || joints[index].joint != joint) return;
+        JointSlot& s = joints[index];
+        s.joint = nullptr;
+        --live_joints;
+        // As for bodies: a slot whose generation would wrap is retired.
+        if (++s.generation != 0) free_joints.push_back(index);
+    }
 
     std::uint64_t body_key_of(const b2Fixture* f) const {
         return slots[slot_of(f->GetBody())].key;
@@ -490,6 +537,56 @@ void PhysicsWorld::apply_torque(BodyId id, float torque, ForceMode mode) {
     else
         s->body->ApplyTorque(torque, true);
     s->twisted = true;
+}
+
+JointId PhysicsWorld::create_hinge(BodyId a, BodyId b, const HingeDef& def) {
+    Impl::BodySlot* sa = m_impl->get(a);
+    Impl::BodySlot* sb = b == BodyId{} ? nullptr : m_impl->get(b);
+    if (!sa || (b != BodyId{} && !sb)) {
+        report("hinge: " + std::string(!sa ? "its body" : "the body it is held to") + " no longer exists");
+        return {};
+    }
+    if (sa == sb) {
+        report("hinge: body " + std::to_string(sa->key) + " cannot be held to itself");
+        return {};
+    }
+    if (!finite(def.anchor)) {
+        report("hinge: anchor " + num(def.anchor) + " is not a number");
+        return {};
+    }
+    std::uint32_t index;
+    if (!m_impl->free_joints.empty()) {
+        index = m_impl->free_joints.back();
+        m_impl->free_joints.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(m_impl->joints.size());
+        m_impl->joints.emplace_back();
+    }
+    b2RevoluteJointDef jd;
+    jd.Initialize(sb ? sb->body : m_impl->ground_body(), sa->body, to_b2(def.anchor));
+    jd.collideConnected = def.collide_connected;
+    jd.userData.pointer = index;
+    Impl::JointSlot& s = m_impl->joints[index];
+    s.joint = m_impl->world.CreateJoint(&jd);
+    ++m_impl->live_joints;
+    return {index, s.generation};
+}
+
+void PhysicsWorld::destroy_joint(JointId id) {
+    Impl::JointSlot* s = m_impl->get(id);
+    if (!s) return;
+    b2Joint* joint = s->joint;
+    m_impl->forget_joint(joint);  // Box2D says no goodbye for a joint it is asked to destroy
+    m_impl->world.DestroyJoint(joint);
+}
+
+bool PhysicsWorld::joint_alive(JointId id) const { return m_impl->get(id) != nullptr; }
+
+std::size_t PhysicsWorld::joint_count() const { return m_impl->live_joints; }
+
+float PhysicsWorld::hinge_angle(JointId id) const {
+    const Impl::JointSlot* s = m_impl->get(id);
+    return s ? static_cast<const b2RevoluteJoint*>(s->joint)->GetJointAngle() : 0.0f;
 }
 
 void PhysicsWorld::set_linear_drag(BodyId id, float drag) {

@@ -58,6 +58,23 @@ struct BodyId {
     friend bool operator==(const BodyId&, const BodyId&) = default;
 };
 
+// A joint handle, checked like a body's: a joint that is gone (destroyed, or
+// taken with one of its bodies) reads as not alive and is ignored.
+struct JointId {
+    static constexpr std::uint32_t k_none = 0xffffffffu;
+    std::uint32_t index = k_none;
+    std::uint32_t generation = 0;
+    friend bool operator==(const JointId&, const JointId&) = default;
+};
+
+// A hinge (Box2D's revolute joint): two bodies, or a body and the world,
+// held together at one plane point that both turn about. Nothing limits or
+// drives the turn; the bodies' own angular drag slows it.
+struct HingeDef {
+    glm::vec2 anchor{0.0f};        // world plane point, where both bodies are now
+    bool collide_connected = false;  // whether the two bodies still touch each other
+};
+
 enum class ContactKind {
     Enter,          // a trigger and another shape began to overlap
     Stay,           // ... were overlapping before this step and still are
@@ -135,6 +152,18 @@ public:
     // At the centre of mass; Force acts over the next step, Impulse at once.
     void apply_force(BodyId id, glm::vec2 force, ForceMode mode = ForceMode::Force);
     void apply_torque(BodyId id, float torque, ForceMode mode = ForceMode::Force);
+
+    // Pins body a to body b, or to the world when b is a default BodyId. An
+    // empty id (with an error line) when a or b is stale, a and b are the
+    // same body, or the anchor is not a number.
+    // Destroying either body destroys the joint with it.
+    JointId create_hinge(BodyId a, BodyId b, const HingeDef& def);
+    void destroy_joint(JointId id);  // unknown or stale ids are ignored
+    bool joint_alive(JointId id) const;
+    std::size_t joint_count() const;
+    // How far body a has turned relative to its partner since the hinge was
+    // made, plane radians (0 for a stale id).
+    float hinge_angle(JointId id) const;
 
     void set_linear_drag(BodyId id, float drag);
     void set_angular_drag(BodyId id, float drag);

@@ -395,6 +395,44 @@ TEST_F(RendererTest, WorldIsSeenFromAboveThroughTheDeepestCamera) {
     EXPECT_TRUE(near(pixel(int(640 + 3 * 2 * ppm + 28), 360), player)) << "the deeper camera should win";
 }
 
+// A camera view shows the world through its own camera inside its
+// rectangle, turned as the bodies are; that camera does not take over the
+// screen, however deep it is.
+TEST_F(RendererTest, CameraViewShowsItsCamerasWorldInItsRectangleTurnedAsItIs) {
+    const Rgb player{245, 143, 56};
+    GameObject* box = make("Prize");
+    box->set_position({200, 0, 0});
+    auto* look = box->add_component<Visual>();
+    look->size = {2, 2};
+    look->color = {0.9f, 0.1f, 0.1f, 1};
+    GameObject* cam = make("Prize Camera");
+    cam->set_position({200, 20, 0});
+    cam->set_euler_angles({90, 0, 0});
+    auto* c = cam->add_component<Camera>();
+    c->depth = 5;
+    c->view_size = 4;  // 200 px for 4 m: the box is 100 px across
+    GameObject* layer = make("Prize Layer");
+    layer->add_component<Canvas>()->sort_order = 10;
+    layer->add_component<RectTransform>()->anchor = Anchor::Stretch;
+    GameObject* view = make_element("Prize View", layer, {900, 200}, {200, 200});
+    view->add_component<CameraView>()->camera = c;
+    const Rgb red{230, 26, 26};
+    draw();
+    EXPECT_TRUE(near(pixel(900, 200), red)) << pixel(900, 200);
+    EXPECT_TRUE(near(pixel(945, 245), red)) << "a corner of the square";
+    EXPECT_TRUE(near(pixel(640 + 14, 360), player)) << "the screen still looks through the main camera";
+
+    box->set_euler_angles({0, 45, 0});
+    draw();
+    EXPECT_FALSE(near(pixel(945, 245), red)) << "the corner turned away";
+    EXPECT_TRUE(near(pixel(900, 200 + 65), red)) << "and came round to the bottom";
+
+    look->size = {6, 6};  // wider than the view: cut at its edge
+    draw();
+    EXPECT_TRUE(near(pixel(900 + 95, 200), red));
+    EXPECT_FALSE(near(pixel(900 + 120, 200), red)) << pixel(1020, 200);
+}
+
 TEST_F(RendererTest, ObjectsWithoutAVisualLookAsTheRulesSay) {
     auto add = [&](const std::string& name, std::function<void(GameObject&)> fill) {
         GameObject* o = make(name);

@@ -121,3 +121,20 @@ TEST_F(RunnerTest, ValidateNamesFileObjectAndFieldOfEveryProblem) {
     std::ostringstream all;
     EXPECT_EQ(validate_scenes({}, std::filesystem::path(HS_SOURCE_DIR) / "assets", all), 0) << all.str();
 }
+
+TEST_F(RunnerTest, AFieldTargetGoesThroughAReferenceOnToTheScriptsOwnFields) {
+    auto f = write("r.scn",
+                   "open MainMenu\n"
+                   "expect text DailyRewadsInterface.DailyRewardsButton[3].DayText \"Day 4\"\n"
+                   "expect field DailyRewadsInterface.timeManager.isAvailableToday false\n"
+                   "expect text DailyRewadsInterface.DailyRewardsButton[3].Nope \"x\"\n"
+                   "expect text MainMenu.MainPanel.Title \"x\"\n"
+                   "expect field DailyRewadsInterface.DailyRewardsButton[3].DayText.text \"Day 4\"\n");
+    RunnerTotals t = run({f});
+    EXPECT_EQ(t.passed, 3);
+    EXPECT_EQ(t.failed, 2);
+    std::string s = out.str();
+    EXPECT_THAT(s, HasSubstr("DailyRewardsButton[3].DayText \"Day 4\": ok"));
+    EXPECT_THAT(s, HasSubstr("FAIL: DailyRewadsInterface.DailyRewardsButton[3] (RewardButton) has no field Nope"));
+    EXPECT_THAT(s, HasSubstr("FAIL: MainMenu.MainPanel is an object, not a script"));
+}

@@ -363,6 +363,77 @@ TEST_F(PhysicsBridgeTest, ColliderOnAChildMovesWithTheParentBody) {
     EXPECT_EQ(log_of(cart).folded().back(), "exit Gate");
 }
 
+// A wheel on an axle: a push only turns it, a sensor on its rim passes a
+// fixed pointer zone, and drag brings it to rest at exactly 0.
+TEST_F(PhysicsBridgeTest, HingedWheelTurnsInPlaceAndItsRimPassesAPointer) {
+    GameObject *wheel = nullptr, *notch = nullptr, *pointer = nullptr;
+    scene([&](Scene& s) {
+        wheel = s.create_object("Wheel");
+        wheel->set_position({10, 0, 0});
+        Rigidbody* rb = wheel->add_component<Rigidbody>();
+        rb->angular_drag = 1.5f;
+        wheel->add_component<CircleCollider>()->radius = 1;
+        wheel->add_component<HingeJoint>()->anchor = {0, 0, 0};
+        notch = s.create_object("Notch", wheel);
+        notch->set_local_position({0, 0, 2});
+        auto* c = notch->add_component<BoxCollider>();
+        c->is_trigger = true;
+        c->size = {0.4f, 1, 0.4f};
+        pointer = zone(s, "Pointer", {12, 0, 0}, {0.2f, 1, 0.2f});  // a quarter turn clockwise from the notch
+    });
+    steps(1);
+    EXPECT_TRUE(wheel->get_component<HingeJoint>()->connected());
+    body_of(wheel).add_force({500, 0, 300});  // would throw it off its axle
+    body_of(wheel).add_torque({0, 40, 0});
+    steps(1);
+    EXPECT_GT(body_of(wheel).angular_velocity().y, 0.0f);
+    int stepped = 1;
+    while (body_of(wheel).angular_velocity().y != 0.0f && stepped < 2000) {
+        steps(1);
+        ++stepped;
+        EXPECT_NEAR(wheel->position().x, 10.0f, 1e-3f);
+        EXPECT_NEAR(wheel->position().z, 0.0f, 1e-3f);
+    }
+    EXPECT_LT(stepped, 2000);
+    EXPECT_GT(wheel->get_component<HingeJoint>()->angle(), 90.0f);  // past the pointer at least once
+    EXPECT_EQ(log_of(pointer).folded().front(), "enter Notch");
+    EXPECT_GE(log_of(pointer).count("enter Notch"), 1);
+    EXPECT_EQ(body_of(wheel).angular_velocity().y, 0.0f);
+}
+
+TEST_F(PhysicsBridgeTest, HingeComesBackWhenItsBodyIsShownAgainAndAFaultIsSaidOnce) {
+    GameObject *wheel = nullptr, *loose = nullptr;
+    scene([&](Scene& s) {
+        wheel = ball(s, "Wheel", {0, 0, 0});
+        wheel->add_component<HingeJoint>();
+        loose = s.create_object("Loose");
+        loose->set_position({5, 0, 5});
+        loose->add_component<CircleCollider>();
+        loose->add_component<HingeJoint>();
+    });
+    steps(1);
+    HingeJoint* hinge = wheel->get_component<HingeJoint>();
+    EXPECT_TRUE(hinge->connected());
+    wheel->set_active(false);
+    EXPECT_FALSE(hinge->connected());
+    wheel->set_active(true);
+    steps(1);
+    EXPECT_TRUE(hinge->connected());
+    body_of(wheel).set_velocity({5, 0, 0});
+    steps(5);
+    EXPECT_NEAR(wheel->position().x, 0.0f, 1e-3f);
+
+    steps(5);
+    EXPECT_FALSE(loose->get_component<HingeJoint>()->connected());
+    EXPECT_TRUE(debug_log().contains("physics: HingeJoint on Loose: the object has no Rigidbody to turn"));
+    EXPECT_EQ(debug_log().count_errors(), 1u);
+    wheel->remove_component(hinge);
+    steps(1);
+    body_of(wheel).set_velocity({5, 0, 0});
+    steps(5);
+    EXPECT_GT(wheel->position().x, 0.4f);  // free again
+}
+
 TEST_F(PhysicsBridgeTest, AtTimeScaleOneThousandthPhysicsCoversOneThousandthOfTheDistance) {
     GameObject* b = nullptr;
     scene([&](Scene& s) { b = ball(s, "Ball", {0, 0, 0}); });

@@ -325,6 +325,91 @@ TEST_F(PhysicsWorldTest, MotionTorqueSpinsAndAngularDragStopsAtExactlyZero) {
     EXPECT_EQ(world.angle(wheel), rest);
 }
 
+// A hinge keeps the anchor where it was: pushed, the wheel swings about it;
+// held at its centre, it only turns.
+TEST_F(PhysicsWorldTest, HingeHoldsTheBodyToItsAnchor) {
+    BodyId arm = make(BodyKind::Dynamic, {2, 0}, 10, box({1, 0.2f}));
+    JointId pin = world.create_hinge(arm, {}, HingeDef{{1, 0}});
+    ASSERT_TRUE(world.joint_alive(pin));
+    for (int i = 0; i < 30; ++i) {
+        world.apply_force(arm, {0, 5});
+        world.step(k_dt);
+        // The arm's far end stays one unit from the pin, wherever it swings.
+        EXPECT_NEAR(glm::length(world.position(arm) - glm::vec2(1, 0)), 1.0f, 0.01f);
+    }
+    EXPECT_GT(world.position(arm).y, 0.3f);
+    EXPECT_GT(world.hinge_angle(pin), 0.3f);  // turned +x towards +z
+
+    BodyId wheel = make(BodyKind::Dynamic, {5, 5}, 20, circle(1));
+    ASSERT_TRUE(world.joint_alive(world.create_hinge(wheel, {}, HingeDef{{5, 5}})));
+    world.apply_force(wheel, {50, 0}, ForceMode::Impulse);
+    world.apply_torque(wheel, 3, ForceMode::Impulse);
+    run(20);
+    EXPECT_NEAR(world.position(wheel).x, 5.0f, 1e-3f);
+    EXPECT_NEAR(world.position(wheel).y, 5.0f, 1e-3f);
+    EXPECT_GT(world.angle(wheel), 0.5f);
+}
+
+TEST_F(PhysicsWorldTest, HingeBetweenTwoBodiesKeepsThemTogether) {
+    BodyId door = make(BodyKind::Dynamic, {0, 0}, 10, box({0.5f, 0.1f}));
+    BodyId post = make(BodyKind::Dynamic, {-0.8f, 0}, 20, box({0.3f, 0.3f}));
+    ASSERT_TRUE(world.joint_alive(world.create_hinge(door, post, HingeDef{{-0.5f, 0}})));
+    world.set_linear_velocity(post, {3, 0});
+    run(10);
+    // The door went along with the post, its edge still on the pin.
+    EXPECT_GT(world.position(door).x, 0.2f);
+    EXPECT_GT(world.position(post).x, -0.6f);
+    EXPECT_LT(glm::length(world.position(door) - world.position(post)), 0.81f);
+}
+
+TEST_F(PhysicsWorldTest, HingeGoesWithEitherBodyAndStaleJointsAreHarmless) {
+    BodyId a = make(BodyKind::Dynamic, {0, 0}, 10, circle(0.5f));
+    BodyId b = make(BodyKind::Dynamic, {2, 0}, 20, circle(0.5f));
+    JointId world_pin = world.create_hinge(a, {}, HingeDef{});
+    JointId pair = world.create_hinge(b, a, HingeDef{{1, 0}});
+    EXPECT_EQ(world.joint_count(), 2u);
+    world.destroy_body(a);  // takes both joints with it
+    EXPECT_FALSE(world.joint_alive(world_pin));
+    EXPECT_FALSE(world.joint_alive(pair));
+    EXPECT_EQ(world.joint_count(), 0u);
+
+    JointId fresh = world.create_hinge(b, {}, HingeDef{{2, 0}});
+    EXPECT_TRUE(fresh.index == world_pin.index || fresh.index == pair.index);  // a freed slot, a new generation
+    EXPECT_TRUE(world.joint_alive(fresh));
+    for (JointId stale : {world_pin, pair, JointId{}, JointId{777, 1}}) {
+        world.destroy_joint(stale);
+        EXPECT_FALSE(world.joint_alive(stale));
+        EXPECT_EQ(world.hinge_angle(stale), 0.0f);
+    }
+    EXPECT_TRUE(world.joint_alive(fresh));
+    world.destroy_joint(fresh);
+    world.destroy_joint(fresh);  // twice is harmless
+    EXPECT_EQ(world.joint_count(), 0u);
+    run(3);
+}
+
+TEST_F(PhysicsWorldTest, HingeWithBadPartsIsRefusedWithALine) {
+    BodyId a = make(BodyKind::Dynamic, {0, 0}, 10, circle(0.5f));
+    BodyId gone = make(BodyKind::Dynamic, {3, 0}, 20, circle(0.5f));
+    world.destroy_body(gone);
+    struct Case {
+        BodyId body, partner;
+        glm::vec2 anchor;
+        const char* line;
+    } cases[] = {
+        {gone, {}, {0, 0}, "physics: hinge: its body no longer exists"},
+        {a, gone, {0, 0}, "physics: hinge: the body it is held to no longer exists"},
+        {a, a, {0, 0}, "physics: hinge: body 1 cannot be held to itself"},
+        {a, {}, {NAN, 0}, "physics: hinge: anchor (nan, 0) is not a number"},
+    };
+    for (const Case& c : cases) {
+        debug_log().clear();
+        EXPECT_FALSE(world.joint_alive(world.create_hinge(c.body, c.partner, HingeDef{c.anchor})));
+        EXPECT_TRUE(debug_log().contains(c.line)) << c.line;
+    }
+    EXPECT_EQ(world.joint_count(), 0u);
+}
+
 TEST_F(PhysicsWorldTest, MotionLinearDragStopsAtExactlyZero) {
     BodyId puck = make(BodyKind::Dynamic, {0, 0}, 10, circle(0.5f), /*linear_drag=*/1.5f);
     world.set_linear_velocity(puck, {4, -2});
