@@ -134,6 +134,54 @@ bool screen_layer_enabled(const GameObject& o) {
     return true;
 }
 
+namespace {
+
+bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
+
+struct LayerRoot {
+    GameObject* object;
+    int sort_order;
+};
+
+void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (is_screen_element(o)) {
+        auto* c = o.get_component<Canvas>();
+        out.push_back({&o, c ? c->sort_order : 0});
+        return;
+    }
+    for (auto& child : o.children()) find_layer_roots(*child, out);
+}
+
+void last_back_button(GameObject& o, Button*& found) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    if (auto* b = o.get_component<Button>(); b && b->back_key && b->accepts_input()) found = b;
+    for (auto& child : o.children()) last_back_button(*child, found);
+}
+
+}  // namespace
+
+Button* back_control() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    std::vector<LayerRoot> roots;
+    SceneManager& scenes = e->scenes();
+    if (Scene* s = scenes.active_scene())
+        for (auto& r : s->roots()) find_layer_roots(*r, roots);
+    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    Button* found = nullptr;
+    for (const LayerRoot& r : roots) last_back_button(*r.object, found);
+    return found;
+}
+
+bool press_back_control() {
+    Button* b = back_control();
+    return b && b->click();
+}
+
 void RectTransform::describe(ComponentType<RectTransform>& t) {
     t.field("anchor", &RectTransform::anchor).field("offset", &RectTransform::offset).field("size", &RectTransform::size);
 }
@@ -225,6 +273,7 @@ bool Button::release() {
 
 void Button::describe(ComponentType<Button>& t) {
     t.field("interactable", &Button::interactable)
+        .field("back_key", &Button::back_key)
         .field("on_click", &Button::on_click)
         .field("on_press", &Button::on_press)
         .field("on_release", &Button::on_release);
