@@ -153,11 +153,25 @@ void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
     for (auto& child : o.children()) find_layer_roots(*child, out);
 }
 
-void last_back_button(GameObject& o, Button*& found) {
+// A shown panel that fills the screen and takes touches hides every control
+// drawn before it: the back key must not reach a screen the player cannot see
+// (the level list under its loading bar).
+bool covers_screen(const GameObject& o) {
+    const auto* img = o.get_component<Image>();
+    return img && img->enabled() && img->raycast_target;
+}
+
+void last_back_button(GameObject& o, bool parent_full, Button*& found) {
     if (!o.active_in_hierarchy()) return;
     if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    bool full = parent_full;
+    if (const auto* rt = o.get_component<RectTransform>()) {
+        const glm::vec3 s = o.local_scale();
+        full = parent_full && rt->anchor == Anchor::Stretch && rt->offset == glm::vec2(0) && s.x >= 1 && s.y >= 1;
+    }
+    if (full && covers_screen(o)) found = nullptr;
     if (auto* b = o.get_component<Button>(); b && b->back_key && b->accepts_input()) found = b;
-    for (auto& child : o.children()) last_back_button(*child, found);
+    for (auto& child : o.children()) last_back_button(*child, full, found);
 }
 
 }  // namespace
@@ -173,7 +187,7 @@ Button* back_control() {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
     Button* found = nullptr;
-    for (const LayerRoot& r : roots) last_back_button(*r.object, found);
+    for (const LayerRoot& r : roots) last_back_button(*r.object, true, found);
     return found;
 }
 

@@ -190,7 +190,9 @@ bool screen_layer_enabled(const GameObject& o);
 // The back key's button: of the buttons marked back_key that take input, the
 // one drawn last (on top): screen layers by canvas sort order (ties in
 // hierarchy order, the current scene before the kept objects), each layer in
-// hierarchy order, as the window draws them. Null when none is shown.
+// hierarchy order, as the window draws them. A shown panel that fills the
+// screen and takes touches (a stretched, unscaled Image that is a raycast
+// target) covers the buttons drawn before it. Null when none is shown.
 Button* back_control();
 // Clicks back_control(); false when there is none (the key does nothing).
 bool press_back_control();
