@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/kits/car_sound.h"
 #include "platform/kits/character.h"
+#include "platform/kits/drive_hud.h"
 #include "platform/kits/follow_camera.h"
 #include "platform/kits/football.h"
 #include "platform/kits/goalkeeper.h"
@@ -46,6 +47,8 @@ void register_platform_types() {
     register_component<WheelCollider>("WheelCollider");
     register_component<VehicleController>("VehicleController");
     register_component<CarSound>("CarSound");
+    register_component<SpeedReadout>("SpeedReadout");
+    register_component<RouteArrow>("RouteArrow");
     register_component<SoundCue>("SoundCue");
     register_component<SelectorManager>("SelectorManager");
     register_component<GoalFrame>("GoalFrame");
