@@ -816,7 +816,7 @@ bool cmd_shot(Line& ln, std::string_view ctx, std::string_view usage, Command& c
     return true;
 }
 
-constexpr std::array<CommandEntry, 26> kCommands{{
+constexpr std::array<CommandEntry, 27> kCommands{{
     {"pref", CommandKind::Pref, "KEY = VALUE (an int, a float or a \"text\")", cmd_pref},
     {"file", CommandKind::File, "NAME \"CONTENT\"", cmd_file},
     {"start", CommandKind::Start, "no arguments", cmd_none},
