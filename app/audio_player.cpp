@@ -151,7 +151,15 @@ void AudioPlayer::follow(int channel, Channel& c) {
 
 void AudioPlayer::update(Engine& engine) {
     SoundLog& log = engine.sounds();
-    if (!log.listening()) log.set_listening(true);
+    if (!log.listening()) {
+        // A new run, or the first look: what was left playing belongs to the
+        // last one, and the loops this one started before we listened
+        // (music on awake) join now.
+        stop_all();
+        log.set_listening(true);
+        for (AudioSource* s : engine.find_objects_of_type<AudioSource>())
+            if (s->is_playing() && s->loop && s->audible()) start({s->clip, s, true, false});
+    }
     std::vector<int> done;
     for (auto& [ch, c] : m_channels)
         if (!Mix_Playing(ch)) done.push_back(ch);
