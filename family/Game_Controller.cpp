@@ -355,6 +355,20 @@ Routine Game_Controller::CompletePanel() {
     show(LevelCompMsg, false);
     show(Car, false);
     show(CompletedPanel, true);
+    co_await hold_level_over();
+}
+
+// The interstitial of a finished level hands the time scale back to 1 when
+// it closes: a result panel stops the world again when it comes up, and once
+// more when an overlay still up closes, unless the level went on meanwhile.
+Routine Game_Controller::hold_level_over() {
+    auto overlay_up = [] {
+        AdsManager* ads = AdsManager::Instance.get();
+        return ads && ads->routine_running("ShowInterstitialwithDelay");
+    };
+    if (GameOver && !overlay_up()) engine().set_time_scale(k_level_over);
+    while (overlay_up()) co_await next_frame();
+    if (GameOver) engine().set_time_scale(k_level_over);
 }
 
 void Game_Controller::LevelFailed() {
@@ -394,6 +408,7 @@ Routine Game_Controller::Failed_Panel() {
         invoke("ShowBigBanner", 0.02);
         ads.ShowInterstitialAd(false);
     });
+    co_await hold_level_over();
 }
 
 void Game_Controller::Level_Resumed() {

@@ -147,6 +147,7 @@ private:
     void load_main_menu(const std::string& name);
     void play_click();
     void set_timer_started();
+    Routine hold_level_over();
     GameObject* level_root() const;
 };
 
