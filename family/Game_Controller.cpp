@@ -1,5 +1,7 @@
 #include "family/Game_Controller.h"
 
+#include <stdexcept>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -111,6 +113,16 @@ GameObject* Game_Controller::played_camera() const {
         if (played == playerJerry.get() && PlayerCameraJerry) return PlayerCameraJerry.get();
     }
     return PlayerCamera.get();
+}
+
+void Game_Controller::player_back_at_start(int level) {
+    GameObject& who = *Player.require();
+    who.set_active(true);
+    show(PlayerCamera, true);
+    enable(PlayerCanvas, true);
+    if (level < 0 || std::size_t(level) >= Player_Positions.size())
+        throw std::out_of_range("Player_Positions has no start marker for level " + std::to_string(level));
+    place(who, *Player_Positions[std::size_t(level)].require());
 }
 
 void Game_Controller::flash() { show(EmptyPanel, true); }
