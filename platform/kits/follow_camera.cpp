@@ -44,7 +44,8 @@ void FollowCamera::reset_orbit() { set_orbit(0, 0); }
 float FollowCamera::pitch() const {
     float lo, hi;
     pitch_limits(min_pitch, max_pitch, lo, hi);
-    const float offset = std::isfinite(look_offset) ? look_offset : 0.0f;
+    const bool rigged = rig && rig->active_in_hierarchy();
+    const float offset = rigged && std::isfinite(look_offset) ? look_offset : 0.0f;
     return std::clamp(m_orbit_pitch + offset, lo, hi);
 }
 

@@ -17,9 +17,9 @@
 // min_pitch..max_pitch.
 //
 // A camera rig (`rig`, optional) turns it: while the rig is shown, the rig's
-// heading adds to the yaw. The class-level `look_offset` (degrees, 0 unless
-// a rig script moves it) adds to every follow camera's pitch, within the
-// same limits.
+// heading adds to the yaw and the class-level vertical look offset
+// `look_offset` (degrees, moved by the rig's script) to the pitch, within
+// the same limits.
 //
 // `smoothing` is a time constant in seconds: the yaw and the followed point
 // close about 63% of their gap per `smoothing` seconds; 0 snaps every frame.
