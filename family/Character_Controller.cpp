@@ -50,7 +50,6 @@ Hand_objects& hands_of(GameObject& player) {
     throw std::runtime_error("\"" + first.path() + "\" has no Hand_objects");
 }
 
-
 }  // namespace
 
 void Mother::describe(RecordType<Mother>& r) {
