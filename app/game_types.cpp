@@ -5,6 +5,7 @@
 #include "app/demo_scripts.h"
 #include "daymode/daymode_types.h"
 #include "family/family_types.h"
+#include "football/football_types.h"
 #include "menus/menus_types.h"
 #include "platform/platform_types.h"
 #include "rewards/rewards_types.h"
@@ -29,6 +30,7 @@ void register_game_types() {
     register_world_types();
     register_family_types();
     register_daymode_types();
+    register_football_types();
     register_rewards_types();
 }
 

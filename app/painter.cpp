@@ -141,7 +141,7 @@ void parse_alignment(const std::string& s, HAlign& h, VAlign& v) {
 bool same_look(const WorldLook& a, const WorldLook& b) {
     return a.shape == b.shape && a.style == b.style && a.center == b.center && a.size == b.size &&
            a.forward == b.forward && a.color == b.color && a.layer == b.layer && a.facing == b.facing &&
-           a.label == b.label && a.sprite == b.sprite;
+           a.label == b.label && a.sprite == b.sprite && a.flip_x == b.flip_x && a.flip_y == b.flip_y;
 }
 
 bool same_view(const WorldView& a, const WorldView& b) {
@@ -665,7 +665,8 @@ private:
                 SDL_Color col = to_sdl(look.color);
                 SDL_SetTextureColorMod(s.texture, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(s.texture, col.a);
-                SDL_RenderCopyExF(m_r, s.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+                const int flip = (look.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (look.flip_y ? SDL_FLIP_VERTICAL : 0);
+                SDL_RenderCopyExF(m_r, s.texture, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
                 drew_sprite = true;
             }
         }

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/game_types.h"
+#include "app/pointer_input.h"
+#include "app/renderer.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
@@ -708,6 +710,7 @@ private:
                 Input::get().set_axis("Vertical", 0);
                 return Outcome::pass();
             }
+            case CommandKind::Swipe: return swipe(c);
             case CommandKind::Call: {
                 if (Outcome o = require_running(); !o.ok) return o;
                 Component* s = live_instance(c.target.script);
@@ -756,6 +759,27 @@ private:
             }
         }
         return Outcome::fail("unknown command");
+    }
+
+    // A finger on the reference frame: down at the first point, along the
+    // line one step a frame, up at the second, through the same hit test and
+    // pointer handling as the window's mouse and touch.
+    Outcome swipe(const Command& c) {
+        if (Outcome o = require_running(); !o.ok) return o;
+        if (Outcome o = screen_free(); !o.ok) return o;
+        const glm::ivec2 frame_size{k_reference_width, k_reference_height};
+        const glm::vec2 from{float(c.x), float(c.y)}, to{float(c.x2), float(c.y2)};
+        PointerRouter pointers(*m_host);
+        pointers.down(0, from, frame_size);
+        const long n = std::lround(c.seconds * k_fps);
+        for (long i = 1; i <= n && running(); ++i) {
+            pointers.move(0, from + (to - from) * (float(i) / float(n)), frame_size);
+            frame();
+        }
+        if (!running()) return Outcome::pass();
+        if (n == 0) pointers.move(0, to, frame_size);
+        pointers.up(0, to, frame_size);
+        return Outcome::pass();
     }
 
     static void write_pref(PrefsStore& store, const Command& c) {

@@ -735,6 +735,21 @@ bool cmd_stick(Line& ln, std::string_view ctx, std::string_view usage, Command& 
     return take_axis("X", c.x) && take_axis("Y", c.y) && take_seconds(ln, ctx, usage, c.seconds);
 }
 
+// Points on the 1280 × 720 reference frame.
+bool cmd_swipe(Line& ln, std::string_view ctx, std::string_view usage, Command& c) {
+    const auto take_coord = [&](std::string_view name, double limit, double& out) {
+        Value v;
+        if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
+        if (v.as_double() < 0.0 || v.as_double() > limit) {
+            return ln.fail(std::string(ctx) + " " + std::string(name) + " must be between 0 and " + format_double(limit));
+        }
+        out = v.as_double();
+        return true;
+    };
+    return take_coord("X1", 1280, c.x) && take_coord("Y1", 720, c.y) && take_coord("X2", 1280, c.x2) &&
+           take_coord("Y2", 720, c.y2) && take_seconds(ln, ctx, usage, c.seconds);
+}
+
 bool cmd_call(Line& ln, std::string_view ctx, std::string_view usage, Command& c) {
     if (!take_target(ln, ctx, usage, c.target)) return false;
     if (c.target.kind != Target::Kind::Binding || !c.target.children.empty()) {
@@ -800,7 +815,7 @@ bool cmd_shot(Line& ln, std::string_view ctx, std::string_view usage, Command& c
     return true;
 }
 
-constexpr std::array<CommandEntry, 25> kCommands{{
+constexpr std::array<CommandEntry, 26> kCommands{{
     {"pref", CommandKind::Pref, "KEY = VALUE (an int, a float or a \"text\")", cmd_pref},
     {"file", CommandKind::File, "NAME \"CONTENT\"", cmd_file},
     {"start", CommandKind::Start, "no arguments", cmd_none},
@@ -826,6 +841,7 @@ constexpr std::array<CommandEntry, 25> kCommands{{
     {"date", CommandKind::Date, "YYYY-MM-DD", cmd_date},
     {"expect", CommandKind::Expect, "an EXPECTATION", cmd_expect},
     {"shot", CommandKind::Shot, "a path ending in .png", cmd_shot},
+    {"swipe", CommandKind::Swipe, "X1 Y1 X2 Y2 SECONDS (points of the 1280 x 720 frame)", cmd_swipe},
 }};
 
 // Parses one non-blank, non-comment line; false with ln.error set.
@@ -1056,6 +1072,9 @@ std::string Command::to_string() const {
             add(format_double(x));
             add(format_double(y));
             add(format_double(seconds));
+            break;
+        case CommandKind::Swipe:
+            for (double v : {x, y, x2, y2, seconds}) add(format_double(v));
             break;
         case CommandKind::Network: add(network == NetworkState::On ? "on" : "off"); break;
         case CommandKind::Ads: add(ads == AdFill::Fill ? "fill" : "nofill"); break;

@@ -171,6 +171,7 @@ enum class CommandKind {
     Date,
     Expect,
     Shot,
+    Swipe,
 };
 
 enum class NetworkState { On, Off };
@@ -201,10 +202,12 @@ struct Command {
     Value value;  // pref slide set
     std::string name;     // pref: key; file: file name; open: scene; shot: path
     std::string content;  // file
-    double seconds = 0.0;  // wait stick; until: `within` or kDefaultUntilSeconds
+    double seconds = 0.0;  // wait stick swipe; until: `within` or kDefaultUntilSeconds
     std::int64_t frames = 0;  // frames
-    double x = 0.0;           // stick, -1..1
-    double y = 0.0;           // stick, -1..1
+    double x = 0.0;           // stick, -1..1; swipe: the press, in reference pixels
+    double y = 0.0;           // stick, -1..1; swipe: the press
+    double x2 = 0.0;          // swipe: the lift, in reference pixels
+    double y2 = 0.0;          // swipe: the lift
     NetworkState network = NetworkState::On;
     AdFill ads = AdFill::Fill;
     CalendarDate date;

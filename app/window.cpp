@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/game_types.h"
+#include "app/pointer_input.h"
 #include "app/renderer.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
@@ -33,6 +34,7 @@ constexpr const char* k_no_display =
 constexpr double k_max_dt = 0.1;         // a long stall runs as one tenth of a second
 constexpr double k_frame_seconds = 1.0 / 60;
 constexpr SDL_FingerID k_mouse_pointer = -1;
+constexpr const char* k_shoot_axis = "Fire1";  // the Space bar
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
@@ -65,7 +67,7 @@ const std::map<std::string, SDL_Keycode>& script_keys() {
     static const std::map<std::string, SDL_Keycode> keys = {
         {"w", SDLK_w},       {"a", SDLK_a},         {"s", SDLK_s},         {"d", SDLK_d},
         {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},
-        {"escape", SDLK_ESCAPE}};
+        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE}};
     return keys;
 }
 
@@ -241,6 +243,11 @@ private:
             case SDLK_s: case SDLK_DOWN: d = Direction::Down; break;
             case SDLK_a: case SDLK_LEFT: d = Direction::Left; break;
             case SDLK_d: case SDLK_RIGHT: d = Direction::Right; break;
+            case SDLK_SPACE:
+                // Held to charge a shot, let go to kick.
+                if (!k.repeat && !m_host.services().ads.overlay_active())
+                    Input::get().set_axis(k_shoot_axis, state == KeyState::Held ? 1.0f : 0.0f);
+                return;
             case SDLK_ESCAPE:
                 // The phone's back key; an ad on screen keeps it from the game.
                 if (state == KeyState::Held && !k.repeat && !m_host.services().ads.overlay_active())
@@ -255,103 +262,16 @@ private:
     }
 
     // ---- pointers: the mouse and each finger
-    struct Grab {
-        PointerTargetKind kind = PointerTargetKind::None;
-        Ref<GameObject> object;
-    };
-
-    void pointer_down(SDL_FingerID id, glm::vec2 p) {
-        if (m_host.services().ads.overlay_active()) return;
-        PointerTarget t = pointer_target_at(m_host, p, output_size());
-        if (!t.object) return;
-        switch (t.kind) {
-            case PointerTargetKind::Button:
-                if (!t.object->get_component<Button>()->press()) return;
-                break;
-            case PointerTargetKind::Slider: {
-                auto* s = t.object->get_component<Slider>();
-                s->set_value(slider_value_at(*s, t.rect, t.reference_point));
-                break;
-            }
-            case PointerTargetKind::Scrollbar: {
-                auto* s = t.object->get_component<Scrollbar>();
-                s->set_value(scrollbar_value_at(*s, t.rect, t.reference_point));
-                break;
-            }
-            case PointerTargetKind::Stick:
-                if (!t.object->get_component<TouchStick>()->press(t.reference_point)) return;
-                break;
-            case PointerTargetKind::Toggle: break;  // switches on release, over it
-            default: return;
-        }
-        m_grabs[id] = {t.kind, t.object};
-    }
-
-    void pointer_move(SDL_FingerID id, glm::vec2 p) {
-        auto it = m_grabs.find(id);
-        if (it == m_grabs.end() || m_host.services().ads.overlay_active()) return;
-        GameObject* o = it->second.object.get();
-        if (!o) return;
-        glm::vec2 ref = ScreenLayout::for_output(output_size()).to_reference(p);
-        switch (it->second.kind) {
-            case PointerTargetKind::Slider:
-                if (auto r = element_rect(m_host, *o)) {
-                    auto* s = o->get_component<Slider>();
-                    if (s && s->interactable) s->set_value(slider_value_at(*s, *r, ref));
-                }
-                break;
-            case PointerTargetKind::Scrollbar:
-                if (auto r = element_rect(m_host, *o))
-                    if (auto* s = o->get_component<Scrollbar>()) s->set_value(scrollbar_value_at(*s, *r, ref));
-                break;
-            case PointerTargetKind::Stick:
-                if (auto* s = o->get_component<TouchStick>()) s->drag(ref);
-                break;
-            default: break;
-        }
-    }
-
-    void pointer_up(SDL_FingerID id, glm::vec2 p) {
-        auto it = m_grabs.find(id);
-        if (it == m_grabs.end()) return;
-        Grab g = it->second;
-        m_grabs.erase(it);
-        GameObject* o = g.object.get();
-        if (!o) return;
-        bool over = !m_host.services().ads.overlay_active() &&
-                    pointer_target_at(m_host, p, output_size()).object == o;
-        switch (g.kind) {
-            case PointerTargetKind::Button:
-                if (auto* b = o->get_component<Button>()) {
-                    b->release();
-                    if (over) b->click();  // a press that slid off the button is no click
-                }
-                break;
-            case PointerTargetKind::Toggle:
-                if (auto* t = o->get_component<Toggle>(); t && over) t->set_on(!t->is_on());
-                break;
-            case PointerTargetKind::Stick:
-                if (auto* s = o->get_component<TouchStick>()) s->release();
-                break;
-            default: break;
-        }
-    }
+    void pointer_down(SDL_FingerID id, glm::vec2 p) { m_pointers.down(id, p, output_size()); }
+    void pointer_move(SDL_FingerID id, glm::vec2 p) { m_pointers.move(id, p, output_size()); }
+    void pointer_up(SDL_FingerID id, glm::vec2 p) { m_pointers.up(id, p, output_size()); }
 
     // Everything held goes up: focus lost, or an ad took the screen.
     void let_go() {
-        for (auto& [id, g] : m_grabs) {
-            (void)id;
-            GameObject* o = g.object.get();
-            if (!o) continue;
-            if (g.kind == PointerTargetKind::Button) {
-                if (auto* b = o->get_component<Button>()) b->release();
-            } else if (g.kind == PointerTargetKind::Stick) {
-                if (auto* s = o->get_component<TouchStick>()) s->release();
-            }
-        }
-        m_grabs.clear();
+        m_pointers.let_go();
         m_keys.release_all();
         m_keys.apply();
+        Input::get().set_axis(k_shoot_axis, 0);
     }
 
     // ---- the test script
@@ -482,7 +402,7 @@ private:
     GameHost& m_host;
     FrameRenderer m_frame;
     KeyboardStick m_keys;
-    std::map<SDL_FingerID, Grab> m_grabs;
+    PointerRouter m_pointers{m_host};
     std::optional<glm::vec2> m_hover;
     bool m_quit = false;
     bool m_overlay_was_up = false;

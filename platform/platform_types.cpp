@@ -3,7 +3,10 @@
 #include "platform/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/follow_camera.h"
+#include "platform/kits/football.h"
+#include "platform/kits/goalkeeper.h"
 #include "platform/kits/item_selector.h"
+#include "platform/kits/shot_pad.h"
 #include "platform/kits/touch_stick.h"
 #include "platform/kits/vehicle.h"
 #include "platform/media.h"
@@ -28,6 +31,7 @@ void register_platform_types() {
     register_component<Animation>("Animation");
     register_component<AudioSource>("AudioSource");
     register_component<Renderer>("Renderer");
+    register_component<SpriteRenderer>("SpriteRenderer");
     register_component<Camera>("Camera");
     register_component<Collider>("Collider");
     register_component<BoxCollider>("BoxCollider");
@@ -41,6 +45,10 @@ void register_platform_types() {
     register_component<WheelCollider>("WheelCollider");
     register_component<VehicleController>("VehicleController");
     register_component<SelectorManager>("SelectorManager");
+    register_component<GoalFrame>("GoalFrame");
+    register_component<Goalkeeper>("Goalkeeper");
+    register_component<ShotSequence>("ShotSequence");
+    register_component<ShotPad>("ShotPad");
     register_component<Visual>("Visual");
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
+#include "platform/pointer_control.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 
@@ -81,7 +82,7 @@ bool is_raycast_target(const GameObject& o) {
     for (auto& c : o.components())
         if (c->enabled() && (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
                              dynamic_cast<const Scrollbar*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
-                             dynamic_cast<const TouchStick*>(c.get())))
+                             dynamic_cast<const TouchStick*>(c.get()) || dynamic_cast<const PointerControl*>(c.get())))
             return true;
     return false;
 }
@@ -223,6 +224,9 @@ PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ive
             } else if (auto* st = o->get_component<TouchStick>(); st && st->enabled()) {
                 kind = PointerTargetKind::Stick;
                 live = st->is_active_and_enabled() && screen_layer_enabled(*o);
+            } else if (auto* pc = o->get_component<PointerControl>(); pc && pc->enabled()) {
+                kind = PointerTargetKind::Drag;
+                live = pc->accepts_input();
             }
             if (kind == PointerTargetKind::None) continue;
             if (live) {

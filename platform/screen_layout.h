@@ -62,7 +62,7 @@ std::optional<Rect> element_rect(GameHost& host, const GameObject& object);
 // What a pointer lands on: the topmost raycast target under it (an image
 // that takes rays, or any control), taken up to the nearest control that
 // owns it. A panel over a button keeps the click from it, as on a phone.
-enum class PointerTargetKind { None, Blocked, Button, Slider, Scrollbar, Toggle, Stick };
+enum class PointerTargetKind { None, Blocked, Button, Slider, Scrollbar, Toggle, Stick, Drag };
 struct PointerTarget {
     PointerTargetKind kind = PointerTargetKind::None;
     GameObject* object = nullptr;  // the control's object

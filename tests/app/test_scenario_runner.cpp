@@ -93,6 +93,20 @@ TEST_F(RunnerTest, UntilGivesUpAfterItsTimeAndTheRunGoesOn) {
     EXPECT_THAT(out.str(), HasSubstr("FAIL: still not after 0.5 s: the text is"));
 }
 
+TEST_F(RunnerTest, ASwipeDragsWhatItLandsOnAsTheWindowWould) {
+    // The demo's volume slider runs from x 930 to 1230 at y 620.
+    auto f = write("s.scn",
+                   "open Demo\n"
+                   "frames 1\n"
+                   "swipe 1100 620 1280 640 0.2\n"  // off its end: the slider follows to its maximum
+                   "expect value VolumeSlider 1\n"
+                   "swipe 700 300 900 300 0.2\n"     // bare ground: nothing takes it
+                   "expect value VolumeSlider 1\n");
+    RunnerTotals t = run({f});
+    EXPECT_EQ(t.failed, 0) << out.str();
+    EXPECT_EQ(t.passed, 2) << out.str();
+}
+
 TEST_F(RunnerTest, ValidateNamesFileObjectAndFieldOfEveryProblem) {
     auto bad = write("bad.json", R"({ "objects": [ { "name": "Demo", "components": [
         { "type": "DemoCounter", "label": "Nowhere", "count": true }, { "type": "Martian" } ] } ] })");

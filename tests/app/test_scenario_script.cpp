@@ -176,6 +176,8 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"hand Kitchen/Fridge", CommandKind::Hand, ""},
         {"put Ball in Goal", CommandKind::Put, ""},
         {"stick -1 0.5 2", CommandKind::Stick, ""},
+        {"swipe 640 630 709 371 0.2", CommandKind::Swipe, ""},
+        {"swipe 0 0 1280 720 0", CommandKind::Swipe, ""},
         {"call momtalkscene.StartTalk()", CommandKind::Call, ""},
         {"call MainMenu.SetModeIndex(1)", CommandKind::Call, ""},
         {"set LevelSelectionHandler.Level_No 3", CommandKind::Set, ""},
@@ -306,6 +308,14 @@ TEST(ScenarioScriptArguments, NumbersOfTimeInputAndDate) {
     EXPECT_DOUBLE_EQ(stick->y, 0.5);
     EXPECT_DOUBLE_EQ(stick->seconds, 2.5);
 
+    const auto swipe = parse_one("swipe 640 630.5 709 371 0.25");
+    ASSERT_TRUE(swipe);
+    EXPECT_DOUBLE_EQ(swipe->x, 640);
+    EXPECT_DOUBLE_EQ(swipe->y, 630.5);
+    EXPECT_DOUBLE_EQ(swipe->x2, 709);
+    EXPECT_DOUBLE_EQ(swipe->y2, 371);
+    EXPECT_DOUBLE_EQ(swipe->seconds, 0.25);
+
     const auto frames = parse_one("frames 600");
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->frames, 600);
@@ -434,6 +444,11 @@ TEST(ScenarioScriptErrors, BadLinesNameFileLineAndFault) {
         {"stick 0 -1.5 1", "stick Y must be between -1 and 1"},
         {"stick 0 0 -1", "stick seconds must not be negative"},
         {"stick 0 0", "stick takes X Y SECONDS"},
+        {"swipe 1281 0 0 0 1", "swipe X1 must be between 0 and 1280"},
+        {"swipe 0 -1 0 0 1", "swipe Y1 must be between 0 and 720"},
+        {"swipe 0 0 0 721 1", "swipe Y2 must be between 0 and 720"},
+        {"swipe 0 0 10 10 -1", "swipe seconds must not be negative"},
+        {"swipe 0 0 10 10", "swipe takes X1 Y1 X2 Y2 SECONDS (points of the 1280 x 720 frame)"},
         {"slide A.b loud", "slide takes TARGET NUMBER"},
         // Launch set-up.
         {"pref Coins 500", "pref takes KEY = VALUE (an int, a float or a \"text\")"},

@@ -179,3 +179,35 @@ TEST(WindowXvfb, ClicksFromTheSplashThroughTheMenuReachTheFamilyScene) {
                                    std::filesystem::copy_options::overwrite_existing);
     dir.remove_all();
 }
+
+TEST(WindowXvfb, AMouseDragFromTheBallAndTheSpaceBarShoot) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    auto bin = homesteps_binary();
+    ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
+    DataFolder dir = DataFolder::make_temporary();
+    auto script = dir.path() / "script.txt";
+    // The ball sits at (640, 630) on the shot pad; the goal line is 11 m up
+    // the pitch (z = 11). A drag up and to the right puts the ball in the
+    // net; after the next shot is set up, holding Space kicks it again.
+    std::ofstream(script) << "wait 0.5\n"
+                             "report Ball\n"
+                             "drag 640 630 709 371 0.2\n"
+                             "wait 1.5\n"
+                             "report Ball\n"
+                             "wait 2.5\n"
+                             "report Ball\n"
+                             "key space 0.6\n"
+                             "wait 0.3\n"
+                             "report Ball\n"
+                             "quit\n";
+    ProcessResult r = play_under_xvfb(dir, script, 20, "Football_Mode");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto at = reported(r.output);
+    ASSERT_EQ(at.size(), 4u) << r.output;
+    EXPECT_NEAR(at[0].second, 0, 0.01f) << "on the spot";
+    EXPECT_GT(at[1].second, 11) << "in the net\n" << r.output;
+    EXPECT_GT(at[1].first, 1) << "to the right";
+    EXPECT_NEAR(at[2].second, 0, 0.01f) << "back on the spot for the next shot";
+    EXPECT_GT(at[3].second, 1) << "the Space bar kicked it\n" << r.output;
+    dir.remove_all();
+}

@@ -1,0 +1,142 @@
+// The football scene's screens as the window lays them out, with the ad
+// manager's banners up as they are in play: in each state every control on
+// show is inside the frame, clear of every other, and takes a click (or, the
+// shot pad, a press) at its middle; under a panel nothing else does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_types.h"
+#include "app/renderer.h"
+#include "football/GamePlay_Football.h"
+#include "platform/data_folder.h"
+#include "platform/game_host.h"
+#include "platform/input.h"
+#include "platform/pointer_control.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "shell/saved_state.h"
+
+using namespace hs;
+
+namespace {
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+class FootballScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
+        GameOptions go;
+        go.data_dir = m_data->path();
+        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
+        go.register_types = register_game_types;
+        Input::get().reset();
+        host = std::make_unique<GameHost>(std::move(go));
+        // From the start-up scene, so the ad manager and its banners are there.
+        host->launch();
+        for (int i = 0; i < 60 * 12 && !host->engine().find("MainPanel"); ++i) host->tick(1.0 / 60);
+        saved::LevelSelectionHandler::Level_No = 3;
+        host->engine().scenes().load_scene("Football_Mode");
+        run(3);  // past the banners' loading
+        ASSERT_TRUE(GamePlay_Football::instance);
+    }
+    void TearDown() override {
+        host.reset();
+        Input::get().reset();
+        m_data->remove_all();
+    }
+
+    void run(double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) host->tick(1.0 / 60);
+    }
+    GamePlay_Football& gf() { return *GamePlay_Football::instance.get(); }
+
+    // Every control on show now, with its rectangle.
+    struct Control {
+        GameObject* object;
+        Rect rect;
+    };
+    std::vector<Control> controls() {
+        std::vector<Control> out;
+        for (const ScreenElement& e : screen_elements(*host)) {
+            const GameObject& o = *e.object;
+            auto* b = o.get_component<Button>();
+            auto* s = o.get_component<Slider>();
+            auto* p = o.get_component<PointerControl>();
+            if ((b && b->accepts_input()) || (s && s->interactable) || (p && p->accepts_input()))
+                out.push_back({e.object, e.rect});
+        }
+        return out;
+    }
+
+    // In play every control counts; with a panel up (`panel`), its own, and
+    // the rest must be out of reach behind it.
+    void expect_all_reachable(const char* state, std::vector<std::string> must, const Ref<GameObject>& panel = {}) {
+        SCOPED_TRACE(state);
+        host->tick(1.0 / 60);
+        std::vector<Control> shown;
+        for (const Control& c : controls()) {
+            if (!panel || c.object->is_descendant_of(panel.get())) {
+                shown.push_back(c);
+                continue;
+            }
+            PointerTarget t = pointer_target_at(*host, c.rect.center(), {k_reference_width, k_reference_height});
+            EXPECT_NE(t.object, c.object) << c.object->path() << " takes a touch behind " << panel->path();
+        }
+        for (const Control& c : shown) {
+            SCOPED_TRACE(c.object->path());
+            EXPECT_GE(c.rect.x, 0);
+            EXPECT_GE(c.rect.y, 0);
+            EXPECT_LE(c.rect.x + c.rect.w, k_reference_width);
+            EXPECT_LE(c.rect.y + c.rect.h, k_reference_height);
+            PointerTarget t = pointer_target_at(*host, c.rect.center(), {k_reference_width, k_reference_height});
+            EXPECT_EQ(t.object, c.object) << "covered at its middle by "
+                                          << (t.object ? t.object->path() : std::string("a panel or a banner"));
+            for (const Control& other : shown) {
+                if (&other == &c || c.object->is_descendant_of(other.object) || other.object->is_descendant_of(c.object))
+                    continue;
+                EXPECT_FALSE(overlap(c.rect, other.rect)) << "overlaps " << other.object->path();
+            }
+        }
+        for (const std::string& name : must) {
+            bool found = false;
+            for (const Control& c : shown) found = found || c.object->path().ends_with(name);
+            EXPECT_TRUE(found) << name << " is not on show";
+        }
+    }
+
+    std::unique_ptr<GameHost> host;
+
+private:
+    std::unique_ptr<DataFolder> m_data;
+};
+
+TEST_F(FootballScreens, EveryControlOfEveryStateTakesAClick) {
+    expect_all_reachable("in play", {"PauseButton", "SkipLevelButton", "ShotPad"});
+    gf().Pause();
+    run(3);  // the interstitial asked for by the pause
+    expect_all_reachable("paused", {"SoundSlider", "MusicSlider", "SoundButton", "MusicButton", "ResumeButton",
+                                    "HomeButton"},
+                         gf().PausePanel);
+    gf().Resume();
+    gf().SkipLevelBtn_Method();
+    expect_all_reachable("skip question", {"YesButton", "NoButton"}, gf().skipLevel_Panel);
+    gf().skipPanel_NoBtn_click();
+    gf().LevelFailed();
+    run(4);
+    expect_all_reachable("failed", {"ResumeButton", "RestartButton", "HomeButton"}, gf().FailedPanel);
+    gf().Level_Resumed();
+    run(3);
+    expect_all_reachable("playing on", {"PauseButton", "ShotPad"});
+    gf().LevelCompleted();
+    run(4);
+    expect_all_reachable("completed", {"NextButton", "RestartButton", "HomeButton"}, gf().CompletedPanel);
+}
+
+}  // namespace
