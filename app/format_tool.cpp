@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,9 +55,11 @@ fs::path normal(const fs::path& p) {
 // One file of a scene: what it says now and in the canonical form.
 struct SceneFile {
     fs::path path;      // as the loader names it
+    fs::path key;       // the same file however it is named
     fs::path relative;  // to the scene file's folder
     std::string text, formatted;
-    bool readable = false, parsed = false;
+    nlohmann::json inherited;  // the templates of the files that include it
+    bool parsed = false;
 };
 
 // A scene file and every part file it includes, in load order, each
@@ -67,18 +70,25 @@ struct SceneSet {
     std::vector<std::string> errors;
 };
 
-void add_file(SceneSet& set, const fs::path& path, const nlohmann::json& inherited, std::vector<fs::path>& open) {
+// The templates a part file shared by several scenes is formatted with:
+// those every scene gives it alike.
+using SharedTemplates = std::map<fs::path, nlohmann::json>;
+
+void add_file(SceneSet& set, const fs::path& path, nlohmann::json inherited, const SharedTemplates& shared,
+              std::vector<fs::path>& open) {
     SceneFile f;
     f.path = path;
+    f.key = normal(path);
     f.relative = path.lexically_relative(set.root.parent_path());
-    f.readable = read_text(path, f.text);
-    if (!f.readable) {
+    if (!read_text(path, f.text)) {
         set.errors.push_back(path.string() + ": cannot be read");
         return;
     }
+    if (auto it = shared.find(f.key); it != shared.end()) inherited = it->second;
     FormattedScene r = format_scene_text(f.text, path.string(), inherited);
     f.parsed = r.ok();
     f.formatted = r.text;
+    f.inherited = std::move(inherited);
     for (auto& e : r.errors) set.errors.push_back(e);
     set.files.push_back(std::move(f));
     if (!r.ok()) return;
@@ -92,17 +102,40 @@ void add_file(SceneSet& set, const fs::path& path, const nlohmann::json& inherit
         std::string probe;
         if (!read_text(part, probe)) continue;
         open.push_back(part);
-        add_file(set, part, r.templates, open);
+        add_file(set, part, r.templates, shared, open);
         open.pop_back();
     }
 }
 
-SceneSet read_scene(const fs::path& root) {
+SceneSet read_scene(const fs::path& root, const SharedTemplates& shared) {
     SceneSet set;
     set.root = root;
     std::vector<fs::path> open{root};
-    add_file(set, root, nullptr, open);
+    add_file(set, root, nullptr, shared, open);
     return set;
+}
+
+// For each part file that several scenes include, the templates they all
+// give it alike (same name, same definition), so that its canonical form
+// is one and loads the same in each.
+SharedTemplates shared_templates(const std::vector<SceneSet>& scenes) {
+    std::map<fs::path, std::vector<const nlohmann::json*>> seen;
+    for (auto& s : scenes)
+        for (auto& f : s.files) seen[f.key].push_back(&f.inherited);
+    SharedTemplates out;
+    for (auto& [key, all] : seen) {
+        if (all.size() < 2) continue;
+        nlohmann::json common = nlohmann::json::object();
+        if (all.front()->is_object())
+            for (auto it = all.front()->begin(); it != all.front()->end(); ++it) {
+                bool everywhere = true;
+                for (auto* other : all)
+                    everywhere = everywhere && other->is_object() && other->contains(it.key()) && (*other)[it.key()] == it.value();
+                if (everywhere) common[it.key()] = it.value();
+            }
+        out[key] = std::move(common);
+    }
+    return out;
 }
 
 // The loaded tree and the load's messages, with the folder taken out of
@@ -164,77 +197,84 @@ int format_scenes(const std::vector<fs::path>& files, const fs::path& assets_dir
     int reported = 0;
 
     // Every scene of the game, so that a part file named alone is formatted
-    // with the templates of the scene that includes it.
+    // with the templates of the scenes that include it; and a named file
+    // outside them as a scene of its own.
+    std::vector<fs::path> roots = all_scenes(assets_dir);
     std::vector<SceneSet> scenes;
-    for (auto& root : all_scenes(assets_dir)) scenes.push_back(read_scene(root));
-    std::map<fs::path, std::pair<std::size_t, std::size_t>> where;  // file -> scene, index
-    for (std::size_t s = 0; s < scenes.size(); ++s)
-        for (std::size_t i = 0; i < scenes[s].files.size(); ++i) where[normal(scenes[s].files[i].path)] = {s, i};
-
-    std::vector<std::vector<const SceneFile*>> targets(scenes.size());
-    if (files.empty()) {
-        for (std::size_t s = 0; s < scenes.size(); ++s) {
-            for (auto& e : scenes[s].errors) out << e << "\n";
-            reported += int(scenes[s].errors.size());
-            for (auto& f : scenes[s].files) targets[s].push_back(&f);
+    for (auto& root : roots) scenes.push_back(read_scene(root, {}));
+    std::set<fs::path> known;
+    for (auto& s : scenes)
+        for (auto& f : s.files) known.insert(f.key);
+    for (auto& named : files)
+        if (!known.count(normal(named))) {
+            roots.push_back(named);
+            scenes.push_back(read_scene(named, {}));
+            for (auto& f : scenes.back().files) known.insert(f.key);
         }
-    } else {
-        for (auto& named : files) {
-            auto it = where.find(normal(named));
-            if (it == where.end()) {
-                // Not part of the game's scenes: a scene of its own.
-                scenes.push_back(read_scene(named));
-                targets.emplace_back();
-                for (auto& e : scenes.back().errors) out << e << "\n";
-                reported += int(scenes.back().errors.size());
-                if (!scenes.back().files.empty()) targets.back().push_back(&scenes.back().files.front());
-                continue;
-            }
-            const SceneFile* f = &scenes[it->second.first].files[it->second.second];
-            auto& list = targets[it->second.first];
-            if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
-        }
+    if (SharedTemplates shared = shared_templates(scenes); !shared.empty()) {
+        scenes.clear();
+        for (auto& root : roots) scenes.push_back(read_scene(root, shared));
     }
 
-    int changed_files = 0, checked = 0;
-    for (std::size_t s = 0; s < scenes.size(); ++s) {
-        std::vector<const SceneFile*> changed;
-        for (const SceneFile* f : targets[s]) {
-            ++checked;
-            if (f->parsed && f->formatted != f->text) changed.push_back(f);
-            else if (!f->parsed && files.size()) {
-                // Named but unreadable as JSON: its error line was printed with the scene's.
-                for (auto& e : scenes[s].errors)
-                    if (e.rfind(f->path.string() + ":", 0) == 0) {
-                        out << e << "\n";
-                        ++reported;
-                    }
+    // The files to look at, each once, by the scenes it is part of.
+    std::set<fs::path> wanted;
+    for (auto& named : files) wanted.insert(normal(named));
+    std::map<fs::path, const SceneFile*> targets;
+    for (auto& s : scenes)
+        for (auto& f : s.files)
+            if (files.empty() || wanted.count(f.key)) targets.emplace(f.key, &f);
+    // What could not be read: all of it, or what concerns the named files.
+    std::vector<std::string> prefixes;
+    for (auto& named : files) prefixes.push_back(named.string() + ":");
+    for (auto& [key, f] : targets) prefixes.push_back(f->path.string() + ":");
+    std::set<std::string> errors;
+    for (auto& s : scenes)
+        for (auto& e : s.errors)
+            if (files.empty() || std::any_of(prefixes.begin(), prefixes.end(),
+                                             [&](const std::string& p) { return e.rfind(p, 0) == 0; }))
+                errors.insert(e);
+    for (auto& e : errors) out << e << "\n";
+    reported += int(errors.size());
+
+    std::set<fs::path> changed;
+    for (auto& [key, f] : targets)
+        if (f->parsed && f->formatted != f->text) changed.insert(key);
+    if (mode == FormatMode::Check) {
+        for (auto& key : changed) out << targets[key]->path.string() << ": not in the canonical form (homesteps format)\n";
+        reported += int(changed.size());
+        out << targets.size() << " files, " << changed.size() << " not canonical\n";
+        return reported;
+    }
+
+    // Every scene a changed file is part of must load as it did.
+    std::set<fs::path> refused;
+    for (auto& s : scenes) {
+        std::vector<const SceneFile*> mine;
+        for (auto& f : s.files)
+            if (changed.count(f.key)) mine.push_back(&f);
+        if (mine.empty()) continue;
+        if (std::string d = loaded_difference(s, mine); !d.empty()) {
+            for (const SceneFile* f : mine) {
+                out << f->path.string() << ": left as it is: formatting would change how " << s.root.filename().string()
+                    << " loads (" << d << ")\n";
+                refused.insert(f->key);
             }
-        }
-        if (changed.empty()) continue;
-        if (mode == FormatMode::Check) {
-            for (const SceneFile* f : changed) out << f->path.string() << ": not in the canonical form (homesteps format)\n";
-            reported += int(changed.size());
-            continue;
-        }
-        if (std::string d = loaded_difference(scenes[s], changed); !d.empty()) {
-            for (const SceneFile* f : changed)
-                out << f->path.string() << ": left as it is: formatting would change the loaded scene (" << d << ")\n";
-            reported += int(changed.size());
-            continue;
-        }
-        for (const SceneFile* f : changed) {
-            if (!write_text(f->path, f->formatted)) {
-                out << f->path.string() << ": cannot be written\n";
-                ++reported;
-                continue;
-            }
-            out << f->path.string() << ": " << f->text.size() << " -> " << f->formatted.size() << " bytes\n";
-            ++changed_files;
         }
     }
-    out << checked << " files, " << (mode == FormatMode::Check ? reported : changed_files)
-        << (mode == FormatMode::Check ? " not canonical" : " formatted") << "\n";
+    reported += int(refused.size());
+    int written = 0;
+    for (auto& key : changed) {
+        if (refused.count(key)) continue;
+        const SceneFile* f = targets[key];
+        if (!write_text(f->path, f->formatted)) {
+            out << f->path.string() << ": cannot be written\n";
+            ++reported;
+            continue;
+        }
+        out << f->path.string() << ": " << f->text.size() << " -> " << f->formatted.size() << " bytes\n";
+        ++written;
+    }
+    out << targets.size() << " files, " << written << " formatted\n";
     return reported;
 }
 

@@ -178,6 +178,14 @@ Routine ZombieManager::LevelCompleteRoutine() {
         ads.ShowBanner(2);
         ads.ShowInterstitialAd(false);
     });
+    // The interstitial hands the time scale back to 1 when it closes: the
+    // win panel stops the world again, unless the player has moved on.
+    auto overlay_up = [] {
+        AdsManager* ads = AdsManager::Instance.get();
+        return ads && ads->routine_running("ShowInterstitialwithDelay");
+    };
+    while (overlay_up()) co_await next_frame();
+    if (shown(YouWin)) engine().set_time_scale(k_won);
 }
 
 void ZombieManager::GameLose() {

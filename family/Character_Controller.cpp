@@ -50,11 +50,6 @@ Hand_objects& hands_of(GameObject& player) {
     throw std::runtime_error("\"" + first.path() + "\" has no Hand_objects");
 }
 
-void tell_triggered(std::string_view name) {
-    if (GameObject* o = engine().find(name))
-        if (auto* t = o->get_component<TriggerAction>()) t->Player_Triggered();
-}
-
 }  // namespace
 
 void Mother::describe(RecordType<Mother>& r) {
@@ -157,12 +152,31 @@ void Character_Controller::on_trigger_enter(GameObject& other) {
         saved::Coins.add(1);
     }
     if (trigger_hitted) return;
+    if (const Reaction* r = reaction_for(other.name())) {
+        r->react(*this, other);
+        if (trigger_hitted) {
+            const TimeState& now = engine().time();
+            m_latched_by = &other;
+            m_latched_frame = now.frame_count;
+            m_latched_time = now.time;
+        }
+    }
+}
+
+const Character_Controller::Reaction* Character_Controller::reaction_for(std::string_view zone) {
     for (const Reaction& r : reactions())
-        for (const std::string& zone : r.zones)
-            if (other.name() == zone) {
-                r.react(*this, other);
-                return;
-            }
+        for (const std::string& name : r.zones)
+            if (zone == name) return &r;
+    return nullptr;
+}
+
+bool Character_Controller::ignored_entry(const GameObject& zone) const {
+    if (!trigger_hitted || !reaction_for(zone.name())) return false;
+    // The zone's scripts may hear of the entry after this dispatcher took it.
+    const TimeState& now = engine().time();
+    const bool this_entry =
+        m_latched_by.get() == &zone && m_latched_frame == now.frame_count && m_latched_time == now.time;
+    return !this_entry;
 }
 
 const std::vector<Character_Controller::Reaction>& Character_Controller::reactions() {
@@ -193,8 +207,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.debounce();
          }},
         {{"HusbandwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Father");
-             tell_triggered("HusbandwakeTrigger");
+             s.start_routine("wakeup_Father");  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"NewspaperPick"}, [](Self& s, GameObject&) {
@@ -255,13 +268,11 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.debounce();
          }},
         {{"GirlwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jerry");
-             tell_triggered("GirlwakeTrigger");
+             s.start_routine("wakeup_Jerry");  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"BoywakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jhon");
-             tell_triggered("BoywakeTrigger");
+             s.start_routine("wakeup_Jhon");  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"BoyDin_Trigger"}, [](Self& s, GameObject&) { s.start_routine("BoyDin_TrigAct"); s.debounce(); }},
@@ -324,6 +335,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              if (Game_Controller* c = s.controller()) {
                  c->PlayerMother->copy_placement(named("MotherPos1"));
                  c->Player = c->PlayerMother;
+                 if (auto* hers = c->PlayerMother->get_component<Character_Controller>()) instance = hers;
              }
              s.debounce();
          }},
@@ -449,6 +461,16 @@ void hide_if_shown(std::string_view name) {
 
 }  // namespace
 
+void Character_Controller::close_zone(std::string_view zone) {
+    // Walked into, the zone's own TriggerAction has already acted (it hides
+    // the zone) or acts now; started by name, the sequence does what the
+    // entry would have done, so the level moves on the same way and the
+    // member handed control is not put down in a live zone that starts the
+    // sequence again on them.
+    if (GameObject* z = engine().find(zone))
+        if (auto* t = z->get_component<TriggerAction>()) t->Player_Triggered();
+}
+
 void Character_Controller::cutscene_on() {
     Game_Controller* c = controller();
     if (!c) return;
@@ -476,6 +498,9 @@ void Character_Controller::hand_over(Ref<GameObject> Game_Controller::*who, Ref<
     GameObject& next = *(c->*who);
     c->Player->set_active(false);
     c->Player = &next;
+    // Whoever is played answers for the family from now on: a sequence or
+    // a control started by name reaches the played member's script.
+    if (auto* theirs = next.get_component<Character_Controller>()) instance = theirs;
     c->StartCamera->set_active(false);
     next.set_active(true);
     (c->*camera)->set_active(true);
@@ -489,6 +514,7 @@ void Character_Controller::mother_talks() {
 }
 
 Routine Character_Controller::wakeup_Father() {
+    close_zone("HusbandwakeTrigger");
     flash();
     if (!controller()) co_return;
     cutscene_on();
@@ -510,6 +536,7 @@ Routine Character_Controller::wakeup_Father() {
 }
 
 Routine Character_Controller::wakeup_Jhon() {
+    close_zone("BoywakeTrigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();
@@ -533,6 +560,7 @@ Routine Character_Controller::wakeup_Jhon() {
 }
 
 Routine Character_Controller::wakeup_Jerry() {
+    close_zone("GirlwakeTrigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();
@@ -556,6 +584,7 @@ Routine Character_Controller::wakeup_Jerry() {
 }
 
 Routine Character_Controller::BoyDin_TrigAct() {
+    close_zone("BoyDin_Trigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();
@@ -571,6 +600,7 @@ Routine Character_Controller::BoyDin_TrigAct() {
 }
 
 Routine Character_Controller::Ask_Breakfast() {
+    close_zone("BreakfastTrigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();
@@ -609,6 +639,7 @@ void Character_Controller::serve(std::string_view marker, std::string_view dish,
 }
 
 Routine Character_Controller::ServerdHusband() {
+    close_zone("ServedTriggerHusband");
     if (!controller()) co_return;
     serve("CamPos2", "SoupBowl", *S_Item1, "Please serve breakfast to your Husband.");
     DinPos1->set_active(false);
@@ -619,6 +650,7 @@ Routine Character_Controller::ServerdHusband() {
 }
 
 Routine Character_Controller::ServerdBoy() {
+    close_zone("ServedTriggerBoy");
     if (!controller()) co_return;
     serve("CamPos3", "Cookies", *S_Item2, "Please serve breakfast to your Son.");
     DinPos2->set_active(false);
@@ -629,6 +661,7 @@ Routine Character_Controller::ServerdBoy() {
 }
 
 Routine Character_Controller::ServerdGirl() {
+    close_zone("ServedTriggerGirl");
     if (!controller()) co_return;
     serve("CamPos4", "Cake", *S_Item3, "Please serve breakfast to your Gaughter.");
     co_await wait(4);
@@ -648,6 +681,7 @@ Routine Character_Controller::ServerdGirl() {
 }
 
 Routine Character_Controller::BoyInsideCar() {
+    close_zone("BoyCarTrigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();
@@ -668,6 +702,7 @@ Routine Character_Controller::BoyInsideCar() {
 }
 
 Routine Character_Controller::GirlInsideCar() {
+    close_zone("GirlCarTrigger");
     Game_Controller* c = controller();
     if (!c) co_return;
     flash();

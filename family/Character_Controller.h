@@ -3,6 +3,7 @@
 // objective line, applies the chosen mother model, collects coins, runs the
 // hold-to-cook stove and dispatches every zone the player walks into, by the
 // zone's name, to one reaction of a fixed ordered table.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/script.h"
 #include "platform/ui.h"
 #include "world/PlayerHud.h"
+#include "world/ZoneDispatcher.h"
 
 namespace hs {
 
@@ -25,7 +27,7 @@ struct Mother {
     static void describe(RecordType<Mother>& r);
 };
 
-class Character_Controller : public Script, public PlayerHud {
+class Character_Controller : public Script, public PlayerHud, public ZoneDispatcher {
 public:
     static Ref<Character_Controller> instance;
 
@@ -49,6 +51,8 @@ public:
     void update() override;
     void on_destroy() override;
     void on_trigger_enter(GameObject& other) override;
+    // An entry the latch let go by, into a zone of the table.
+    bool ignored_entry(const GameObject& zone) const override;
 
     // The HUD as the household scripts reach it.
     void show_door_button(bool shown) override;
@@ -90,6 +94,7 @@ public:
         void (*react)(Character_Controller& self, GameObject& zone);
     };
     static const std::vector<Reaction>& reactions();
+    static const Reaction* reaction_for(std::string_view zone);
 
 private:
     // Shorthands of the reactions; the steps on the controller are skipped
@@ -115,6 +120,15 @@ private:
     void objective(const std::string& line);
     void debounce();
     void cooked();
+    // A story sequence closes the zone that starts it, whoever started it.
+    void close_zone(std::string_view zone);
+
+    // The entry whose reaction set the latch: the zone, the frame and the
+    // step's game time, so that the zone's own scripts can tell it apart
+    // from a later one.
+    Ref<GameObject> m_latched_by;
+    std::uint64_t m_latched_frame = 0;
+    double m_latched_time = 0;
 };
 
 }  // namespace hs

@@ -1,5 +1,7 @@
 #include "family/Game_Controller.h"
 
+#include <stdexcept>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -111,6 +113,16 @@ GameObject* Game_Controller::played_camera() const {
         if (played == playerJerry.get() && PlayerCameraJerry) return PlayerCameraJerry.get();
     }
     return PlayerCamera.get();
+}
+
+void Game_Controller::player_back_at_start(int level) {
+    GameObject& who = *Player.require();
+    who.set_active(true);
+    show(PlayerCamera, true);
+    enable(PlayerCanvas, true);
+    if (level < 0 || std::size_t(level) >= Player_Positions.size())
+        throw std::out_of_range("Player_Positions has no start marker for level " + std::to_string(level));
+    place(who, *Player_Positions[std::size_t(level)].require());
 }
 
 void Game_Controller::flash() { show(EmptyPanel, true); }
@@ -355,6 +367,20 @@ Routine Game_Controller::CompletePanel() {
     show(LevelCompMsg, false);
     show(Car, false);
     show(CompletedPanel, true);
+    co_await hold_level_over();
+}
+
+// The interstitial of a finished level hands the time scale back to 1 when
+// it closes: a result panel stops the world again when it comes up, and once
+// more when an overlay still up closes, unless the level went on meanwhile.
+Routine Game_Controller::hold_level_over() {
+    auto overlay_up = [] {
+        AdsManager* ads = AdsManager::Instance.get();
+        return ads && ads->routine_running("ShowInterstitialwithDelay");
+    };
+    if (GameOver && !overlay_up()) engine().set_time_scale(k_level_over);
+    while (overlay_up()) co_await next_frame();
+    if (GameOver) engine().set_time_scale(k_level_over);
 }
 
 void Game_Controller::LevelFailed() {
@@ -394,6 +420,7 @@ Routine Game_Controller::Failed_Panel() {
         invoke("ShowBigBanner", 0.02);
         ads.ShowInterstitialAd(false);
     });
+    co_await hold_level_over();
 }
 
 void Game_Controller::Level_Resumed() {

@@ -132,6 +132,7 @@ public:
     void flash() override;  // the transition panel (it hides itself)
     StoryCar story_car() const override { return {Car.get(), DummyCar.get(), CarController.get(), CarCamera.get()}; }
     void set_car_active(bool active) override { isCarActive = active; }
+    void player_back_at_start(int level) override;
 
     // The follow camera of whoever is played now: PlayerCamera is the
     // mother's, and after a hand-over the played member's own camera is the
@@ -147,6 +148,7 @@ private:
     void load_main_menu(const std::string& name);
     void play_click();
     void set_timer_started();
+    Routine hold_level_over();
     GameObject* level_root() const;
 };
 

@@ -4,6 +4,7 @@
 #include "family/Character_Controller.h"
 #include "family/Conversation_Handler.h"
 #include "family/Game_Controller.h"
+#include "family/ObjectiveHandler_SG4.h"
 #include "platform/reflect.h"
 
 namespace hs {
@@ -13,6 +14,7 @@ void register_family_types() {
     register_component<Character_Controller>("Character_Controller");
     register_component<Conversation_Handler>("Conversation_Handler");
     register_component<Car_Controller>("Car_Controller");
+    register_component<ObjectiveHandler_SG4>("ObjectiveHandler_SG4");
 }
 
 }  // namespace hs

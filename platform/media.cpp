@@ -106,6 +106,13 @@ void Renderer::describe(ComponentType<Renderer>& t) {
     t.field("material", &Renderer::material).field("color", &Renderer::color).field("texture", &Renderer::texture);
 }
 
+void SpriteRenderer::describe(ComponentType<SpriteRenderer>& t) {
+    t.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flip_x", &SpriteRenderer::flip_x)
+        .field("flip_y", &SpriteRenderer::flip_y);
+}
+
 void Camera::describe(ComponentType<Camera>& t) { t.field("depth", &Camera::depth).field("view_size", &Camera::view_size); }
 
 }  // namespace hs

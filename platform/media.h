@@ -102,6 +102,18 @@ public:
     static void describe(ComponentType<Renderer>& t);
 };
 
+// A flat picture in the world (a splash, a flip-book frame): which sprite,
+// its tint and whether it is drawn mirrored. Drawn in place of the object's
+// Visual shape and sprite.
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;
+    glm::vec4 color{1, 1, 1, 1};
+    bool flip_x = false;  // mirrored left to right
+    bool flip_y = false;  // mirrored top to bottom
+    static void describe(ComponentType<SpriteRenderer>& t);
+};
+
 // A camera; the window draws through the active one with the highest depth.
 class Camera : public Component {
 public:

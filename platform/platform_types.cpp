@@ -34,6 +34,7 @@ void register_platform_types() {
     register_component<Animation>("Animation");
     register_component<AudioSource>("AudioSource");
     register_component<Renderer>("Renderer");
+    register_component<SpriteRenderer>("SpriteRenderer");
     register_component<Camera>("Camera");
     register_component<Collider>("Collider");
     register_component<BoxCollider>("BoxCollider");

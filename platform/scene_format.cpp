@@ -375,12 +375,15 @@ public:
     json minimize_object(const json& o, bool use_templates) {
         if (!o.is_object()) return o;
         const json* base = nullptr;
+        // An instance of a template this file does not see (a misspelt one,
+        // or one the scenes sharing this part file define differently) is
+        // kept as written, only laid out.
         bool kept_as_written = false;
         if (o.contains("template")) {
-            if (o["template"].is_string() && m_templates.is_object() && m_templates.contains(o["template"].get<std::string>())) {
-                base = expanded(o["template"].get<std::string>());
-                kept_as_written = base == nullptr;
-            }
+            const json& name = o["template"];
+            if (name.is_string() && m_templates.is_object() && m_templates.contains(name.get<std::string>()))
+                base = expanded(name.get<std::string>());
+            kept_as_written = base == nullptr;
         }
         json out = json::object();
         for (auto it = o.begin(); it != o.end(); ++it) {

@@ -34,7 +34,8 @@
 // templates of the files that include them.
 //
 // What the formatter cannot read as a scene (a member of the wrong shape,
-// an unknown script type or field) is kept as written, only laid out.
+// an unknown script type or field, an instance of a template the file does
+// not see) is kept as written, only laid out.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>

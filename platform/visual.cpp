@@ -105,6 +105,15 @@ std::optional<WorldLook> world_look(const GameObject& object) {
             if (!mesh->enabled()) return std::nullopt;
             look.color *= mesh->color;
         }
+        // A sprite drawer shows its picture, tinted and mirrored as scripts
+        // set it (a flickering splash, a flip-book).
+        if (const SpriteRenderer* flat = object.get_component<SpriteRenderer>()) {
+            if (!flat->enabled()) return std::nullopt;
+            if (!flat->sprite.empty()) look.sprite = flat->sprite;
+            look.color *= flat->color;
+            look.flip_x = flat->flip_x;
+            look.flip_y = flat->flip_y;
+        }
         return look;
     }
 

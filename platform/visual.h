@@ -53,6 +53,7 @@ struct WorldLook {
     std::string sprite;
     int layer = 0;
     bool facing = false;
+    bool flip_x = false, flip_y = false;  // a sprite drawn mirrored
 };
 
 // Layers the rules give to objects without a Visual: zones under things,

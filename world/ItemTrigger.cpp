@@ -1,11 +1,12 @@
 #include "world/ItemTrigger.h"
 
 #include "platform/engine.h"
+#include "world/ZoneDispatcher.h"
 
 namespace hs {
 
 void ItemTrigger::on_trigger_enter(GameObject& other) {
-    if (other.compare_tag(TargetTag)) fire_bindings(onTriggerEnter, *this);
+    if (other.compare_tag(TargetTag) && zone_entry_counts(game_object(), other)) fire_bindings(onTriggerEnter, *this);
 }
 
 void ItemTrigger::on_trigger_stay(GameObject& other) {

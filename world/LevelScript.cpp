@@ -9,6 +9,7 @@
 #include "world/Hand_objects.h"
 #include "world/LevelHost.h"
 #include "world/Timer.h"
+#include "world/ZoneDispatcher.h"
 
 namespace hs {
 
@@ -76,7 +77,8 @@ void LevelScript::start() {
 }
 
 void LevelScript::on_trigger_enter(GameObject& other) {
-    if (other.compare_tag("Player") && m_def->stage(k_enter_stage)) run_stage(k_enter_stage, &other);
+    if (other.compare_tag("Player") && m_def->stage(k_enter_stage) && zone_entry_counts(game_object(), other))
+        run_stage(k_enter_stage, &other);
 }
 
 void LevelScript::on_trigger_exit(GameObject& other) {

@@ -26,6 +26,10 @@ public:
     virtual StoryCar story_car() const = 0;
     // Raised while the player drives the car.
     virtual void set_car_active(bool active) = 0;
+    // After a scene round the car: the played member and the mother's follow
+    // camera shown, the movement controls on, the member at the start
+    // marker of `level`.
+    virtual void player_back_at_start(int level) = 0;
 };
 
 inline StoryHost* story_host() { return dynamic_cast<StoryHost*>(level_host(LevelMode::Family)); }

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "world/ZoneDispatcher.h"
 #include "world/object_lists.h"
 
 namespace hs {
@@ -15,10 +16,17 @@ void TriggerAction::start() {
 }
 
 void TriggerAction::on_trigger_enter(GameObject& other) {
-    if (other.compare_tag("Player")) Player_Triggered();
+    if (other.compare_tag("Player") && zone_entry_counts(game_object(), other)) Player_Triggered();
 }
 
 void TriggerAction::Player_Triggered() {
+    // One entry acts once, whether its news comes from the zone itself, from
+    // the player's dispatcher, or from the story sequence the zone starts.
+    const TimeState& now = engine().time();
+    if (m_acted && m_acted_frame == now.frame_count && m_acted_time == now.time) return;
+    m_acted = true;
+    m_acted_frame = now.frame_count;
+    m_acted_time = now.time;
     if (IsAnimated) {
         _animation->set_bool(AnimationName, true);
         // Fires once.

@@ -2,6 +2,7 @@
 // A configurable trigger: on the player's entry it sets an animation flag,
 // switches objects, writes the next task and speaks lines one by one; on
 // leaving it can switch further objects.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     void startspeak();
 
     static void describe(ComponentType<TriggerAction>& t);
+
+private:
+    bool m_acted = false;  // when it last acted: the frame and the step's game time
+    std::uint64_t m_acted_frame = 0;
+    double m_acted_time = 0;
 };
 
 }  // namespace hs

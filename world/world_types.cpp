@@ -27,6 +27,16 @@
 #include "world/TriggerAction.h"
 #include "world/Uniformchange.h"
 #include "world/Walk_Handler.h"
+#include "world/WaterSplashing.h"
+#include "world/TyreBlastAnim.h"
+#include "world/WrongWayAlert.h"
+#include "world/AutoActivateWithDelay.h"
+#include "world/AutoRotate.h"
+#include "world/Rotate.h"
+#include "world/SpritesImageAnimation.h"
+#include "world/AnimationOnStart.h"
+#include "world/FillImage.h"
+#include "world/PlayerCamRotation.h"
 
 namespace hs {
 
@@ -57,6 +67,16 @@ void register_world_types() {
     register_component<DummyCharactor>("DummyCharactor");
     register_component<CutsceneCar>("CutsceneCar");
     register_component<CutsceneMother>("CutsceneMother");
+    register_component<WaterSplashing>("WaterSplashing");
+    register_component<TyreBlastAnim>("TyreBlastAnim");
+    register_component<WrongWayAlert>("WrongWayAlert");
+    register_component<AutoActivateWithDelay>("AutoActivateWithDelay");
+    register_component<AutoRotate>("AutoRotate");
+    register_component<Rotate>("Rotate");
+    register_component<SpritesImageAnimation>("SpritesImageAnimation");
+    register_component<AnimationOnStart>("AnimationOnStart");
+    register_component<FillImage>("FillImage");
+    register_component<PlayerCamRotation>("PlayerCamRotation");
 }
 
 }  // namespace hs

@@ -16,10 +16,17 @@ namespace {
 constexpr float k_pitch_limit = 89.0f;
 }  // namespace
 
-void FollowCamera::clamp_pitch() {
-    float lo = std::clamp(min_pitch, -k_pitch_limit, k_pitch_limit);
-    float hi = std::clamp(max_pitch, -k_pitch_limit, k_pitch_limit);
+namespace {
+void pitch_limits(float min_pitch, float max_pitch, float& lo, float& hi) {
+    lo = std::clamp(min_pitch, -k_pitch_limit, k_pitch_limit);
+    hi = std::clamp(max_pitch, -k_pitch_limit, k_pitch_limit);
     if (hi < lo) std::swap(lo, hi);
+}
+}  // namespace
+
+void FollowCamera::clamp_pitch() {
+    float lo, hi;
+    pitch_limits(min_pitch, max_pitch, lo, hi);
     if (!std::isfinite(m_orbit_pitch)) m_orbit_pitch = 0;
     m_orbit_pitch = std::clamp(m_orbit_pitch, lo, hi);
     if (!std::isfinite(m_orbit_yaw)) m_orbit_yaw = 0;
@@ -34,20 +41,29 @@ void FollowCamera::set_orbit(float yaw_degrees, float pitch_degrees) {
 
 void FollowCamera::reset_orbit() { set_orbit(0, 0); }
 
+float FollowCamera::pitch() const {
+    float lo, hi;
+    pitch_limits(min_pitch, max_pitch, lo, hi);
+    const bool rigged = rig && rig->active_in_hierarchy();
+    const float offset = rigged && std::isfinite(look_offset) ? look_offset : 0.0f;
+    return std::clamp(m_orbit_pitch + offset, lo, hi);
+}
+
 float FollowCamera::wanted_yaw() const {
     float base = follow_heading && target ? y_heading(target->rotation()) : 0.0f;
+    if (rig && rig->active_in_hierarchy()) base += y_heading(rig->rotation());
     return normalize_degrees(base + m_orbit_yaw);
 }
 
 glm::vec3 FollowCamera::rest_position() const {
     if (!target) return game_object().position();
-    const float p = glm::radians(m_orbit_pitch);
+    const float p = glm::radians(pitch());
     return target->position() + glm::vec3(0, height, 0) +
            y_rotation(wanted_yaw()) * glm::vec3(0, distance * std::sin(p), -distance * std::cos(p));
 }
 
 void FollowCamera::place() {
-    const float p = glm::radians(m_orbit_pitch);
+    const float p = glm::radians(pitch());
     GameObject& me = game_object();
     me.set_position(m_focus + glm::vec3(0, height, 0) +
                     y_rotation(m_yaw) * glm::vec3(0, distance * std::sin(p), -distance * std::cos(p)));
@@ -88,7 +104,9 @@ void FollowCamera::late_update() {
 }
 
 void FollowCamera::describe(ComponentType<FollowCamera>& t) {
-    t.field("target", &FollowCamera::target)
+    t.static_field("look_offset", &FollowCamera::look_offset)
+        .field("target", &FollowCamera::target)
+        .field("rig", &FollowCamera::rig)
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("smoothing", &FollowCamera::smoothing)

@@ -16,6 +16,11 @@
 // orbit_speed degrees per axis unit per second, pitch kept in
 // min_pitch..max_pitch.
 //
+// A camera rig (`rig`, optional) turns it: while the rig is shown, the rig's
+// heading adds to the yaw and the class-level vertical look offset
+// `look_offset` (degrees, moved by the rig's script) to the pitch, within
+// the same limits.
+//
 // `smoothing` is a time constant in seconds: the yaw and the followed point
 // close about 63% of their gap per `smoothing` seconds; 0 snaps every frame.
 // On being shown (scene start, or shown again after hiding) it jumps into
@@ -29,7 +34,10 @@ namespace hs {
 
 class FollowCamera : public Component {
 public:
+    static inline float look_offset = 0;  // the vertical look offset, degrees
+
     Ref<GameObject> target;
+    Ref<GameObject> rig;       // optional: its heading turns the camera while shown
     float distance = 4;        // metres behind
     float height = 2.5f;       // metres above
     float smoothing = 0.15f;   // seconds; 0 = snap
@@ -55,6 +63,7 @@ private:
     float wanted_yaw() const;
     void place();
     void clamp_pitch();
+    float pitch() const;  // the orbit pitch with the look offset, within the limits
     float m_orbit_yaw = 0;
     float m_orbit_pitch = 0;
     float m_yaw = 0;            // smoothed

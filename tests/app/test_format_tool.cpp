@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/format_tool.h"
+#include "app/game_types.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -37,6 +38,7 @@ void write(const fs::path& p, const std::string& text) {
 class FormatToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        register_game_types();
         m_dir = fs::temp_directory_path() / ("hs_format_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
     }
@@ -111,4 +113,46 @@ TEST_F(FormatToolTest, AFileThatIsNotJsonIsNamedAndLeftAlone) {
     EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Write, out), 1);
     EXPECT_THAT(out.str(), HasSubstr("Broken.json: line 2, column 12: syntax error"));
     EXPECT_EQ(read(m_dir / "scenes/Broken.json"), "{\"objects\": [\n  {\"name\": }\n]}");
+}
+
+// A part file two scenes include takes only the templates both give it
+// alike (not one only one of them has), and keeps an instance of one they
+// define differently as written, so that it loads the same in each.
+TEST_F(FormatToolTest, APartFileOfTwoScenesUsesOnlyTheTemplatesTheyShare) {
+    write(m_dir / "scenes/Day.json",
+          R"({"templates": {"Marker": {"components": [{"type": "Visual", "shape": "marker"}]},
+                            "Spot": {"components": [{"type": "Visual", "shape": "circle", "size": [1, 1], "layer": 3}]},
+                            "Glow": {"components": [{"type": "Visual", "shape": "circle", "layer": 9}]}},
+              "objects": [], "include": ["Parts/Shared.json"]})");
+    write(m_dir / "scenes/Night.json",
+          R"({"templates": {"Marker": {"components": [{"type": "Visual", "shape": "marker"}]},
+                            "Spot": {"components": [{"type": "Visual", "shape": "circle", "size": [2, 2], "layer": 3}]}},
+              "objects": [], "include": ["Parts/Shared.json"]})");
+    write(m_dir / "scenes/Parts/Shared.json",
+          R"({"objects": [{"name": "Gate", "components": [{"type": "Visual", "shape": "marker"}]},
+                          {"name": "Lamp", "components": [{"type": "Visual", "shape": "circle", "size": [1, 1], "layer": 3}]},
+                          {"name": "Pool", "template": "Spot", "components": [{"type": "Visual", "layer": 3, "label": ""}]},
+                          {"name": "Halo", "components": [{"type": "Visual", "shape": "circle", "layer": 9}]}]})");
+    auto loads = [&](const char* scene) {
+        Engine engine;
+        Scene s(scene);
+        SceneFileReport r = load_scene_file(m_dir / "scenes" / (std::string(scene) + ".json"), s);
+        EXPECT_TRUE(r.ok()) << r.errors.front();
+        return snapshot_scene(s);
+    };
+    auto day = loads("Day"), night = loads("Night");
+
+    std::ostringstream out;
+    EXPECT_EQ(format_scenes({}, m_dir, FormatMode::Write, out), 0) << out.str();
+    EXPECT_EQ(read(m_dir / "scenes/Parts/Shared.json"),
+              "{\n"
+              "  \"objects\": [\n"
+              "    {\"name\": \"Gate\", \"template\": \"Marker\"},\n"
+              "    {\"name\": \"Lamp\", \"components\": [{\"type\": \"Visual\", \"shape\": \"circle\", \"size\": [1, 1], \"layer\": 3}]},\n"
+              "    {\"name\": \"Pool\", \"template\": \"Spot\", \"components\": [{\"type\": \"Visual\", \"label\": \"\", \"layer\": 3}]},\n"
+              "    {\"name\": \"Halo\", \"components\": [{\"type\": \"Visual\", \"shape\": \"circle\", \"layer\": 9}]}\n"
+              "  ]\n"
+              "}\n");
+    EXPECT_EQ(first_difference(day, loads("Day")), "");
+    EXPECT_EQ(first_difference(night, loads("Night")), "");
 }

@@ -321,6 +321,49 @@ TEST_F(CharacterControllerTest, HusbandZoneTellsItsTriggerAction) {
     EXPECT_TRUE(cc->trigger_hitted);
 }
 
+// A zone's own TriggerAction sees the entries the dispatcher sees, whichever
+// of the two hears of an entry first in the physics step: an entry the latch
+// let go by leaves the zone as it was, for the next walk-in.
+class ZoneLatchTest : public CharacterControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ZoneLatchTest, ZoneScriptFollowsTheDispatchersLatch) {
+    const bool zone_hears_first = GetParam();
+    launch_family();
+    GameObject* drop = zone("DestbinDropTrigger");
+    auto* ta = drop->add_component<TriggerAction>();
+    ta->IsTriggerObj = true;
+    ta->Trigger_Deactive = drop;
+    ta->Isspeaking = true;
+    ta->speakdialog = {"one", "two"};
+    GameObject* panel = zone("TextPanel");
+    ta->textPanel = panel;
+    GameObject* box = zone("Box");
+    box->set_parent(panel);
+    box->add_component<Text>();
+    frames(1);
+    auto walk_in = [&] {
+        if (zone_hears_first) engine().guarded(ta, "on_trigger_enter", [&] { ta->on_trigger_enter(*mother); });
+        enter(drop);
+        if (!zone_hears_first) engine().guarded(ta, "on_trigger_enter", [&] { ta->on_trigger_enter(*mother); });
+    };
+    enter("DestbinPickTrigger");
+    ASSERT_TRUE(hand->destbin->active_self());
+    frames(6);  // within the half second
+    walk_in();
+    EXPECT_TRUE(drop->active_self()) << "the zone acted on an entry the dispatcher ignored";
+    EXPECT_TRUE(hand->destbin->active_self());
+    seconds(0.5);
+    walk_in();
+    EXPECT_FALSE(drop->active_self());
+    EXPECT_FALSE(hand->destbin->active_self());
+    // One entry, one act: the lines come one at a time.
+    seconds(0.25);
+    EXPECT_EQ(ta->n, 1);
+    EXPECT_EQ(errors(), "");
+}
+INSTANTIATE_TEST_SUITE_P(EitherOrder, ZoneLatchTest, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "ZoneFirst" : "DispatcherFirst"; });
+
 // Letting go at any fill below 1 loses everything.
 TEST_F(CharacterControllerTest, ReleasingTheCookButtonEarlyLosesAllProgress) {
     launch_family();

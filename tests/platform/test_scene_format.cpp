@@ -84,11 +84,12 @@ const Case k_cases[] = {
      "    ]}\n"
      "  ]\n"
      "}\n"},
-    {"an instance keeps only what differs from its template, a default the template changed included",
+    {"an instance keeps only what differs from its template, a default the template changed included; one of an unknown template stays as written",
      R"({"templates": {"Tall": {"tag": "Shelf", "components": [{"type": "FormatShelf", "height": 3}]}},
          "objects": [{"template": "Tall", "name": "S", "tag": "Shelf", "components": [{"type": "FormatShelf", "height": 3.0, "count": 2}]},
                      {"template": "Tall", "name": "Low", "components": [{"type": "FormatShelf", "height": 1.5}]},
-                     {"template": "Tall", "name": "Same", "components": [{"type": "FormatShelf"}]}]})",
+                     {"template": "Tall", "name": "Same", "components": [{"type": "FormatShelf"}]},
+                     {"template": "Ghost", "name": "G", "active": true, "components": [{"type": "FormatShelf", "height": 1.5}]}]})",
      "{\n"
      "  \"templates\": {\n"
      "    \"Tall\": {\"tag\": \"Shelf\", \"components\": [{\"type\": \"FormatShelf\", \"height\": 3}]}\n"
@@ -96,7 +97,8 @@ const Case k_cases[] = {
      "  \"objects\": [\n"
      "    {\"name\": \"S\", \"template\": \"Tall\", \"components\": [{\"type\": \"FormatShelf\", \"count\": 2}]},\n"
      "    {\"name\": \"Low\", \"template\": \"Tall\", \"components\": [{\"type\": \"FormatShelf\", \"height\": 1.5}]},\n"
-     "    {\"name\": \"Same\", \"template\": \"Tall\"}\n"
+     "    {\"name\": \"Same\", \"template\": \"Tall\"},\n"
+     "    {\"name\": \"G\", \"template\": \"Ghost\", \"active\": true, \"components\": [{\"type\": \"FormatShelf\", \"height\": 1.5}]}\n"
      "  ]\n"
      "}\n"},
     {"an object written in full becomes an instance of a template that fits it, and only then",

@@ -299,6 +299,32 @@ INSTANTIATE_TEST_SUITE_P(Directions, KitFollowCameraPitch,
                                            PitchCase{-1, 60},     // look down: it rises to max_pitch
                                            PitchCase{-0.1f, 24}));  // 0.1 × 120 deg/s × 2 s, inside the range
 
+// A rig script turns the camera by turning the rig, and tilts it through the
+// kit's class-level look offset; a hidden rig turns and tilts nothing.
+TEST_F(KitFollowCamera, ARigTurnsItAndTheLookOffsetTiltsIt) {
+    build(0);
+    GameObject* rig = engine->scenes().active_scene()->create_object("Rig");
+    cam->rig = rig;
+    rig->set_rotation(y_rotation(90));
+    FollowCamera::look_offset = 30;
+    frames(1);
+    const float p = glm::radians(30.0f);
+    expect_near(cam_object->position(),
+                mother->position() + glm::vec3(0, 2, 0) + y_rotation(90) * glm::vec3(0, 4 * std::sin(p), -4 * std::cos(p)),
+                1e-4f);
+    EXPECT_EQ(cam->orbit_pitch(), 0.0f);  // the offset is not the orbit's own
+    FollowCamera::look_offset = 500;      // kept within the camera's limits
+    frames(1);
+    const float top = glm::radians(60.0f);
+    expect_near(cam_object->position(),
+                mother->position() + glm::vec3(0, 2, 0) + y_rotation(90) * glm::vec3(0, 4 * std::sin(top), -4 * std::cos(top)),
+                1e-4f);
+    rig->set_active(false);
+    frames(1);
+    EXPECT_NEAR(y_heading(cam_object->rotation()), 0.0f, 1e-3f);
+    expect_near(cam_object->position(), behind(0), 1e-4f);
+}
+
 TEST_F(KitFollowCamera, ShownAgainItJumpsIntoPlace) {
     build(0.5f);
     frames(1);

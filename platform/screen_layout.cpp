@@ -1,0 +1,277 @@
+#include "platform/screen_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_host.h"
+#include "platform/kits/touch_stick.h"
+#include "platform/pointer_control.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+
+namespace hs {
+
+namespace {
+
+constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
+
+// ---- screen layout --------------------------------------------------------
+
+bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
+
+glm::vec2 anchor_point(Anchor a, const Rect& p) {
+    switch (a) {
+        case Anchor::Center:
+        case Anchor::Stretch: return {p.x + p.w / 2, p.y + p.h / 2};
+        case Anchor::Top: return {p.x + p.w / 2, p.y};
+        case Anchor::Bottom: return {p.x + p.w / 2, p.y + p.h};
+        case Anchor::Left: return {p.x, p.y + p.h / 2};
+        case Anchor::Right: return {p.x + p.w, p.y + p.h / 2};
+        case Anchor::TopLeft: return {p.x, p.y};
+        case Anchor::TopRight: return {p.x + p.w, p.y};
+        case Anchor::BottomLeft: return {p.x, p.y + p.h};
+        case Anchor::BottomRight: return {p.x + p.w, p.y + p.h};
+    }
+    return {p.x, p.y};
+}
+
+// The element's rectangle: the anchor picks a point of the parent, the
+// offset moves the element's centre from there; scales of the ancestors
+// shrink offsets and sizes alike, so a panel popping in from scale 0 brings
+// its children with it.
+Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out) {
+    glm::vec3 ls = glm::abs(o.local_scale());
+    glm::vec2 own{ls.x, ls.y};
+    scale_out = parent_scale * own;
+    const RectTransform* rt = o.get_component<RectTransform>();
+    if (!rt) return parent;
+    glm::vec2 c = anchor_point(rt->anchor, parent) + rt->offset * parent_scale;
+    glm::vec2 size = rt->anchor == Anchor::Stretch ? glm::vec2{parent.w, parent.h} * own : rt->size * scale_out;
+    size = glm::abs(size);
+    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+}
+
+void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, std::vector<ScreenElement>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
+    glm::vec2 scale;
+    Rect r = place(o, parent, parent_scale, scale);
+    out.push_back({&o, r, scale});
+    for (auto& child : o.children()) collect(*child, r, scale, out);
+}
+
+struct LayerRoot {
+    GameObject* object;
+    int sort_order;
+};
+
+void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (is_screen_element(o)) {
+        auto* c = o.get_component<Canvas>();
+        out.push_back({&o, c ? c->sort_order : 0});
+        return;
+    }
+    for (auto& child : o.children()) find_layer_roots(*child, out);
+}
+
+const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
+
+bool is_raycast_target(const GameObject& o) {
+    if (auto* img = o.get_component<Image>(); img && img->enabled() && img->raycast_target) return true;
+    for (auto& c : o.components())
+        if (c->enabled() && (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
+                             dynamic_cast<const Scrollbar*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
+                             dynamic_cast<const TouchStick*>(c.get()) || dynamic_cast<const PointerControl*>(c.get())))
+            return true;
+    return false;
+}
+
+bool scrollbar_vertical(const Rect& r) { return r.h > r.w; }
+
+}  // namespace
+
+// ---- controls' geometry, shared by drawing and hit tests ----------------------
+
+SliderGeometry slider_geometry(const Rect& r) {
+    SliderGeometry g;
+    g.horizontal = r.w >= r.h;
+    g.handle = g.horizontal ? r.h : r.w;
+    g.thickness = g.handle * 0.35f;
+    glm::vec2 c = r.center();
+    if (g.horizontal) {
+        g.start = {r.x + g.handle / 2, c.y};
+        g.end = {r.x + r.w - g.handle / 2, c.y};
+    } else {  // bottom to top
+        g.start = {c.x, r.y + r.h - g.handle / 2};
+        g.end = {c.x, r.y + g.handle / 2};
+    }
+    return g;
+}
+
+Rect scrollbar_thumb(const Rect& r, float size, float value) {
+    float fraction = std::clamp(size, 0.05f, 1.0f);
+    if (scrollbar_vertical(r)) {  // bottom to top: value 1 is the top
+        float len = r.h * fraction;
+        return {r.x, r.y + (1 - value) * (r.h - len), r.w, len};
+    }
+    float len = r.w * fraction;
+    return {r.x + value * (r.w - len), r.y, len, r.h};
+}
+
+bool toggle_takes_input(const Toggle& t) {
+    return t.interactable && t.is_active_and_enabled() && screen_layer_enabled(t.game_object());
+}
+
+bool slider_takes_input(const Slider& s) {
+    return s.interactable && s.is_active_and_enabled() && screen_layer_enabled(s.game_object());
+}
+
+// ---- layout and hit tests -----------------------------------------------------
+
+ScreenLayout ScreenLayout::for_output(glm::ivec2 output) {
+    ScreenLayout l;
+    l.output = glm::max(output, glm::ivec2(1));
+    l.scale = std::min(float(l.output.x) / k_reference_width, float(l.output.y) / k_reference_height);
+    l.origin = (glm::vec2(l.output) - glm::vec2(k_reference_width, k_reference_height) * l.scale) / 2.0f;
+    return l;
+}
+
+std::vector<ScreenElement> screen_elements(GameHost& host) {
+    std::vector<ScreenElement> out;
+    if (!host.running()) return out;
+    std::vector<LayerRoot> roots;
+    SceneManager& scenes = host.engine().scenes();
+    if (Scene* s = scenes.active_scene())
+        for (auto& r : s->roots()) find_layer_roots(*r, roots);
+    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, out);
+    return out;
+}
+
+std::optional<Rect> element_rect(GameHost& host, const GameObject& object) {
+    for (const ScreenElement& e : screen_elements(host))
+        if (e.object == &object) return e.rect;
+    return std::nullopt;
+}
+
+std::vector<Rect> banner_rects(GameHost& host) {
+    std::vector<Rect> out;
+    if (!host.running()) return out;
+    for (auto& [index, slot] : host.services().ads.first().banners()) {
+        (void)index;
+        if (!slot.loaded || !slot.shown) continue;
+        float w = float(slot.options.width) * k_banner_dp, h = float(slot.options.height) * k_banner_dp;
+        const float rw = k_reference_width, rh = k_reference_height;
+        float x = (rw - w) / 2, y = rh - h;
+        switch (slot.options.position) {
+            case BannerPosition::Top: y = 0; break;
+            case BannerPosition::Bottom: break;
+            case BannerPosition::TopLeft: x = 0; y = 0; break;
+            case BannerPosition::TopRight: x = rw - w; y = 0; break;
+            case BannerPosition::BottomLeft: x = 0; break;
+            case BannerPosition::BottomRight: x = rw - w; break;
+            case BannerPosition::Center: y = (rh - h) / 2; break;
+        }
+        out.push_back({x, y, w, h});
+    }
+    return out;
+}
+
+PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t;
+    if (!host.running()) return t;
+    ScreenLayout layout = ScreenLayout::for_output(output_size);
+    glm::vec2 p = layout.to_reference(output_point);
+    t.reference_point = p;
+    if (host.services().ads.overlay_active()) {
+        t.kind = PointerTargetKind::Blocked;
+        return t;
+    }
+    for (const Rect& b : banner_rects(host))
+        if (b.contains(p)) {
+            t.kind = PointerTargetKind::Blocked;
+            return t;
+        }
+    std::vector<ScreenElement> elements = screen_elements(host);
+    auto rect_of = [&](const GameObject* o) {
+        for (auto& e : elements)
+            if (e.object == o) return e.rect;
+        return Rect{};
+    };
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->rect.contains(p) || !is_raycast_target(*it->object)) continue;
+        t.kind = PointerTargetKind::Blocked;
+        // The event goes up to the nearest control, as a press on a button's
+        // label presses the button.
+        for (GameObject* o = it->object; o; o = o->parent()) {
+            PointerTargetKind kind = PointerTargetKind::None;
+            bool live = false;
+            if (auto* b = o->get_component<Button>(); b && b->enabled()) {
+                kind = PointerTargetKind::Button;
+                live = b->accepts_input();
+            } else if (auto* s = o->get_component<Slider>(); s && s->enabled()) {
+                kind = PointerTargetKind::Slider;
+                live = slider_takes_input(*s);
+            } else if (auto* sb = o->get_component<Scrollbar>(); sb && sb->enabled()) {
+                kind = PointerTargetKind::Scrollbar;
+                live = sb->is_active_and_enabled() && screen_layer_enabled(*o);
+            } else if (auto* tg = o->get_component<Toggle>(); tg && tg->enabled()) {
+                kind = PointerTargetKind::Toggle;
+                live = toggle_takes_input(*tg);
+            } else if (auto* st = o->get_component<TouchStick>(); st && st->enabled()) {
+                kind = PointerTargetKind::Stick;
+                live = st->is_active_and_enabled() && screen_layer_enabled(*o);
+            } else if (auto* pc = o->get_component<PointerControl>(); pc && pc->enabled()) {
+                kind = PointerTargetKind::Drag;
+                live = pc->accepts_input();
+            }
+            if (kind == PointerTargetKind::None) continue;
+            if (live) {
+                t.kind = kind;
+                t.object = o;
+                t.rect = rect_of(o);
+            }
+            break;  // a control that takes no input still swallows the touch
+        }
+        return t;
+    }
+    return t;
+}
+
+Button* button_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t = pointer_target_at(host, output_point, output_size);
+    return t.kind == PointerTargetKind::Button ? t.object->get_component<Button>() : nullptr;
+}
+
+SliderHit slider_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+    PointerTarget t = pointer_target_at(host, output_point, output_size);
+    SliderHit hit;
+    if (t.kind != PointerTargetKind::Slider) return hit;
+    hit.slider = t.object->get_component<Slider>();
+    hit.value = slider_value_at(*hit.slider, t.rect, t.reference_point);
+    return hit;
+}
+
+float slider_value_at(const Slider& slider, const Rect& rect, glm::vec2 p) {
+    SliderGeometry g = slider_geometry(rect);
+    glm::vec2 axis = g.end - g.start;
+    float len2 = glm::dot(axis, axis);
+    float t = len2 > 0 ? std::clamp(glm::dot(p - g.start, axis) / len2, 0.0f, 1.0f) : 0.0f;
+    float v = slider.min_value + t * (slider.max_value - slider.min_value);
+    return slider.whole_numbers ? std::round(v) : v;
+}
+
+float scrollbar_value_at(const Scrollbar& scrollbar, const Rect& r, glm::vec2 p) {
+    Rect thumb = scrollbar_thumb(r, scrollbar.size, 0);
+    if (scrollbar_vertical(r)) {
+        float travel = r.h - thumb.h;
+        return travel > 0 ? std::clamp(1 - (p.y - r.y - thumb.h / 2) / travel, 0.0f, 1.0f) : 0.0f;
+    }
+    float travel = r.w - thumb.w;
+    return travel > 0 ? std::clamp((p.x - r.x - thumb.w / 2) / travel, 0.0f, 1.0f) : 0.0f;
+}
+
+}  // namespace hs
