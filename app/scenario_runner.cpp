@@ -254,28 +254,16 @@ private:
         switch (t.kind) {
             case Target::Kind::Name: {
                 const std::string& n = t.name();
-                bool is_script = false;
-                e.for_each_object([&](GameObject& o) {
-                    for (auto& c : o.components())
-                        if (c->type_name() == n || c->script_name() == n) {
-                            is_script = true;
-                            out.push_back(&o);
-                            return;
-                        }
-                });
-                if (!is_script)
-                    e.for_each_object([&](GameObject& o) {
-                        if (o.name() == n) out.push_back(&o);
-                    });
+                out = e.objects().with_script(n);
+                if (out.empty()) out = e.objects().named(n);
                 if (out.empty() && TypeRegistry::get().find(n)) return Outcome::fail("no object carries " + n);
                 break;
             }
             case Target::Kind::Path: {
                 std::string p;
                 for (auto& part : t.path) p += (p.empty() ? "" : "/") + part;
-                e.for_each_object([&](GameObject& o) {
-                    if (object_matches_path(o, p)) out.push_back(&o);
-                });
+                for (GameObject* o : e.objects().named(t.path.empty() ? std::string() : t.path.back()))
+                    if (object_matches_path(*o, p)) out.push_back(o);
                 break;
             }
             case Target::Kind::Field: {
@@ -290,9 +278,10 @@ private:
                 break;
             }
             case Target::Kind::Binding: {
-                e.for_each_object([&](GameObject& o) {
+                for (GameObject* obj : e.objects().all()) {
+                    GameObject& o = *obj;
                     auto* b = o.get_component<Button>();
-                    if (!b) return;
+                    if (!b) continue;
                     for (const Binding& bd : b->on_click) {
                         bool script_ok = bd.script == t.script;
                         if (!script_ok && bd.target)
@@ -300,10 +289,10 @@ private:
                                 script_ok = c->script_name() == t.script;
                         if (script_ok && bd.operation == t.operation && (!t.argument || arg_matches(bd.argument, *t.argument))) {
                             out.push_back(&o);
-                            return;
+                            break;
                         }
                     }
-                });
+                }
                 // Shown, interactable buttons first.
                 std::stable_partition(out.begin(), out.end(), [](GameObject* o) {
                     auto* b = o->get_component<Button>();

@@ -61,6 +61,7 @@ Engine::Engine() : m_log(debug_log()) {
     TypeRegistry::get().reset_statics();
     Input::get().reset();
     m_scenes = std::make_unique<SceneManager>();
+    m_index = std::make_unique<ObjectIndex>(*m_scenes);
     m_physics = std::make_unique<Physics>();
 }
 
@@ -326,9 +327,11 @@ void Engine::run_destroys() {
 // ---- finding --------------------------------------------------------------------
 
 GameObject* Engine::find(std::string_view name) const {
-    if (Scene* s = m_scenes->active_scene())
-        if (GameObject* o = s->find(name)) return o;
-    return m_scenes->persistent_scene().find(name);
+    auto slash = name.rfind('/');
+    std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    for (GameObject* o : m_index->named(last))
+        if (o->active_in_hierarchy() && (slash == std::string_view::npos || object_matches_path(*o, name))) return o;
+    return nullptr;
 }
 
 void Engine::for_each_object(const std::function<void(GameObject&)>& fn) const {
@@ -337,18 +340,15 @@ void Engine::for_each_object(const std::function<void(GameObject&)>& fn) const {
 }
 
 GameObject* Engine::find_with_tag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    for_each_object([&](GameObject& o) {
-        if (!found && o.active_in_hierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    for (GameObject* o : m_index->tagged(tag))
+        if (o->active_in_hierarchy()) return o;
+    return nullptr;
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for_each_object([&](GameObject& o) {
-        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
-    });
+    for (GameObject* o : m_index->tagged(tag))
+        if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 

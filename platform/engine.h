@@ -14,6 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/object_index.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/sound_log.h"
@@ -90,6 +91,8 @@ public:
     template <class T> T* find_object_of_type(bool include_inactive = false) const;
     template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
     void for_each_object(const std::function<void(GameObject&)>& fn) const;
+    // The running scenes' objects by name, tag and script, shown or not.
+    const ObjectIndex& objects() const { return *m_index; }
 
     // Destroy at the end of the frame (children with it).
     void destroy(GameObject* object);
@@ -169,6 +172,7 @@ private:
     std::vector<Ref<Component>> m_destroy_components;
     std::vector<std::pair<double, Ref<GameObject>>> m_delayed_destroys;
     std::unique_ptr<SceneManager> m_scenes;
+    std::unique_ptr<ObjectIndex> m_index;
     std::unique_ptr<Physics> m_physics;
     Services* m_services = nullptr;
     std::vector<std::function<void()>> m_phase_hooks[4];
@@ -193,10 +197,10 @@ T* Engine::find_object_of_type(bool include_inactive) const {
     FindMemo& memo = m_find_memo[{std::type_index(typeid(T)), include_inactive}];
     if (memo.version == GameObject::structure_version()) return static_cast<T*>(memo.found);
     T* found = nullptr;
-    for_each_object([&](GameObject& o) {
-        if (found || (!include_inactive && !o.active_in_hierarchy())) return;
-        found = o.get_component<T>();
-    });
+    for (GameObject* o : m_index->all()) {
+        if (!include_inactive && !o->active_in_hierarchy()) continue;
+        if ((found = o->get_component<T>())) break;
+    }
     memo = {GameObject::structure_version(), found};
     return found;
 }
@@ -204,10 +208,11 @@ T* Engine::find_object_of_type(bool include_inactive) const {
 template <class T>
 std::vector<T*> Engine::find_objects_of_type(bool include_inactive) const {
     std::vector<T*> out;
-    for_each_object([&](GameObject& o) {
-        if (!include_inactive && !o.active_in_hierarchy()) return;
-        for (T* t : o.get_components<T>()) out.push_back(t);
-    });
+    for (GameObject* o : m_index->all()) {
+        if (!include_inactive && !o->active_in_hierarchy()) continue;
+        for (auto& c : o->components())
+            if (T* t = detail::component_cast<T>(c.get())) out.push_back(t);
+    }
     return out;
 }
 

@@ -10,13 +10,13 @@
 namespace hs {
 
 std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1);  // slot 0 is never handed out
-    return s;
+    if (!s_slots) s_slots = new std::vector<Slot>(1);  // slot 0 is never handed out
+    return *s_slots;
 }
 
 std::vector<std::uint32_t>& HandleTable::free_list() {
-    static std::vector<std::uint32_t> f;
-    return f;
+    static auto* f = new std::vector<std::uint32_t>();  // outlives every object, as the slots do
+    return *f;
 }
 
 HandleTable::Id HandleTable::acquire(Object* object) {

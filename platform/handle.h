@@ -23,9 +23,9 @@ public:
     static Id acquire(Object* object);
     static void release(Id id);
     static Object* resolve(Id id) {
-        auto& s = slots();
-        if (id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        const std::vector<Slot>* s = s_slots;
+        if (!s || id.index >= s->size()) return nullptr;
+        const Slot& slot = (*s)[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
     }
 
@@ -34,6 +34,10 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
+    // Made by the first object and never freed, so that objects with static
+    // storage can still let go of their slot at exit; read inline because
+    // every reference read goes through it.
+    static inline std::vector<Slot>* s_slots = nullptr;
     static std::vector<Slot>& slots();
     static std::vector<std::uint32_t>& free_list();
 };

@@ -32,15 +32,21 @@ void Component::set_enabled(bool enabled) {
 
 namespace {
 std::uint64_t g_structure_version = 0;
+std::uint64_t g_hierarchy_version = 0;
 }  // namespace
 
 std::uint64_t GameObject::structure_version() { return g_structure_version; }
 void GameObject::note_structure_changed() { ++g_structure_version; }
+std::uint64_t GameObject::hierarchy_version() { return g_hierarchy_version; }
+void GameObject::note_hierarchy_changed() {
+    ++g_hierarchy_version;
+    ++g_structure_version;
+}
 
-GameObject::GameObject(std::string name) : m_name(std::move(name)) { note_structure_changed(); }
+GameObject::GameObject(std::string name) : m_name(std::move(name)) { note_hierarchy_changed(); }
 
 GameObject::~GameObject() {
-    note_structure_changed();
+    note_hierarchy_changed();
     // Children first, then components in reverse order of adding.
     m_children.clear();
     while (!m_components.empty()) m_components.pop_back();
@@ -147,7 +153,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         throw std::runtime_error("cannot parent " + path() + " under itself");
     glm::vec3 wp = position();
     glm::quat wr = rotation();
-    note_structure_changed();
+    note_hierarchy_changed();
     std::unique_ptr<GameObject> self = detach();
     if (!self) throw std::runtime_error("object " + m_name + " is not in a scene");
     if (parent) {
@@ -244,7 +250,7 @@ Component* GameObject::add_component(const TypeInfo& type) {
     c->m_type = &type;
     Component* raw = c.get();
     m_components.push_back(std::move(c));
-    note_structure_changed();
+    note_hierarchy_changed();
     if (m_active_in_hierarchy)
         if (Engine* e = Engine::current()) e->component_activated(*raw);
     return raw;
@@ -270,7 +276,7 @@ void GameObject::remove_component(Component* c) {
                 e->component_destroyed(*c);
             }
             m_components.erase(it);
-            note_structure_changed();
+            note_hierarchy_changed();
             return;
         }
 }

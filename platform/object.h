@@ -82,12 +82,24 @@ public:
     // search over the scene may cache its answer against.
     static std::uint64_t structure_version();
     static void note_structure_changed();
+    // Changes whenever any object is created, destroyed, renamed, re-tagged
+    // or moved to another parent, or gains or loses a component (not when one
+    // is shown or hidden): what an index of the scene by name, tag or script
+    // may be kept against. Each such change also changes structure_version.
+    static std::uint64_t hierarchy_version();
+    static void note_hierarchy_changed();
 
     // Identity.
     const std::string& name() const { return m_name; }
-    void set_name(std::string name) { m_name = std::move(name); }
+    void set_name(std::string name) {
+        m_name = std::move(name);
+        note_hierarchy_changed();
+    }
     const std::string& tag() const { return m_tag; }
-    void set_tag(std::string tag) { m_tag = std::move(tag); }
+    void set_tag(std::string tag) {
+        m_tag = std::move(tag);
+        note_hierarchy_changed();
+    }
     bool compare_tag(std::string_view tag) const { return m_tag == tag; }
     Scene* scene() const { return m_scene; }
     std::string path() const;  // names from the root, joined by '/'

@@ -1,11 +1,66 @@
 #pragma once
 // Template members of GameObject and Component (included by object.h).
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 namespace hs {
 
 template <class T> const class TypeInfo& type_of();
 template <class T> const class TypeInfo& register_component(std::string name);
+
+namespace detail {
+// What dynamic_cast<T*> gives for each dynamic type of component, found once
+// and then read from a small table: scripts and the physics bridge look
+// components up by type every frame, and a dynamic_cast that fails walks the
+// class tree comparing type names. The answer depends on the dynamic type
+// alone (where T sits inside it), so it is kept as an offset. Main thread
+// only, like the handle table. A table that fills up stops remembering and
+// casts as before.
+template <class T>
+class ComponentCast {
+public:
+    static T* cast(Component* c) {
+        const std::type_info* type = &typeid(*c);
+        std::size_t i = slot_of(type);
+        for (std::size_t probe = 0; probe < k_slots; ++probe, i = (i + 1) & (k_slots - 1)) {
+            Entry& e = s_entries[i];
+            if (e.type == type) {
+                if (e.offset == k_not_a) return nullptr;
+                return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+            }
+            if (!e.type) break;
+        }
+        T* t = dynamic_cast<T*>(c);
+        if (s_used < k_slots * 3 / 4) {
+            ++s_used;
+            s_entries[i] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : k_not_a};
+        }
+        return t;
+    }
+
+private:
+    static constexpr std::size_t k_slots = 256;
+    static constexpr std::ptrdiff_t k_not_a = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static std::size_t slot_of(const std::type_info* t) {
+        auto bits = reinterpret_cast<std::uintptr_t>(t);
+        return ((bits >> 4) ^ (bits >> 12)) & (k_slots - 1);
+    }
+    static inline Entry s_entries[k_slots] = {};
+    static inline std::size_t s_used = 0;
+};
+
+template <class T>
+T* component_cast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) return c;
+    else return ComponentCast<std::remove_cv_t<T>>::cast(c);
+}
+}  // namespace detail
 
 template <class T>
 T* GameObject::add_component() {
@@ -17,7 +72,7 @@ T* GameObject::add_component() {
 template <class T>
 T* GameObject::get_component() const {
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::component_cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -25,7 +80,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
     std::vector<T*> out;
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::component_cast<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -318,6 +318,7 @@ Physics::BodyRecord& Physics::body_for(GameObject& owner) {
     }
     BodyRecord rec;
     rec.owner = &owner;
+    rec.rigidbody = rb;
     rec.id = m_world.create_body(def, key);
     rec.synced_version = owner.transform_version();
     rec.driven_by_physics = rb && !rb->is_kinematic();
@@ -392,7 +393,7 @@ void Physics::sync(Engine&) {
             dead.push_back(key);
             continue;
         }
-        Rigidbody* rb = o->get_component<Rigidbody>();
+        Rigidbody* rb = b.rigidbody.get();
         // A kinematic body is placed by its object alone: Box2D sees it as
         // dynamic, so a push it took in the last step is undone here.
         if (o->transform_version() != b.synced_version || (rb && rb->is_kinematic())) {
@@ -426,7 +427,7 @@ void Physics::step(Engine& engine, float dt) {
         glm::vec2 p = m_world.position(b.id);
         glm::vec3 cur = o->position();
         if (p.x != cur.x || p.y != cur.z) o->set_position({p.x, cur.y, p.y});
-        if (auto* rb = o->get_component<Rigidbody>(); rb && !rb->freeze_rotation) {
+        if (auto* rb = b.rigidbody.get(); rb && !rb->freeze_rotation) {
             float heading = y_degrees(m_world.angle(b.id));
             if (std::abs(heading - y_heading(o->rotation())) > 1e-4f) o->set_rotation(y_rotation(heading));
         }

@@ -136,6 +136,7 @@ private:
     };
     struct BodyRecord {
         Ref<GameObject> owner;
+        Ref<Rigidbody> rigidbody;  // none for a static body; a change of it rebuilds the body
         BodyId id;
         std::uint32_t synced_version = 0;
         bool driven_by_physics = false;  // a non-kinematic Rigidbody

@@ -71,7 +71,7 @@ GameObject* Scene::create_object(std::string name, GameObject* parent) {
 }
 
 void Scene::adopt_root(std::unique_ptr<GameObject> object) {
-    GameObject::note_structure_changed();
+    GameObject::note_hierarchy_changed();
     object->m_parent = nullptr;
     object->attach_to(this);
     m_roots.push_back(std::move(object));
@@ -83,7 +83,7 @@ std::unique_ptr<GameObject> Scene::release_root(GameObject* object) {
         if (it->get() == object) {
             auto p = std::move(*it);
             m_roots.erase(std::next(it).base());
-            GameObject::note_structure_changed();
+            GameObject::note_hierarchy_changed();
             return p;
         }
     return nullptr;
@@ -266,6 +266,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
         m_active.reset();
     }
     m_active = std::move(scene);
+    GameObject::note_hierarchy_changed();  // the objects found by name are now the new scene's
     m_active->go_live();
 }
 

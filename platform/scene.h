@@ -100,6 +100,7 @@ public:
 
     Scene* active_scene() const { return m_active.get(); }
     Scene& persistent_scene() { return *m_persistent; }
+    const Scene& persistent_scene() const { return *m_persistent; }
     // Keep a root object across loads.
     void dont_destroy_on_load(GameObject* object);
 

@@ -316,6 +316,94 @@ TEST_F(EngineTest, FindingByNameTagAndChild) {
     EXPECT_EQ(panel->find_child("Button"), panel->child(0));
 }
 
+// Finding by name and tag is answered from an index of the scene: every
+// change that can alter the answer must be seen at once.
+TEST_F(EngineTest, FindingFollowsEveryChangeOfTheScene) {
+    Scene& s = scene([](Scene& s) {
+        auto* house = s.create_object("House");
+        s.create_object("Door", house);
+        s.create_object("Yard");
+    });
+    GameObject* house = engine->find("House");
+    GameObject* yard = engine->find("Yard");
+    ASSERT_NE(engine->find("House/Door"), nullptr);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* find;
+        std::function<GameObject*()> expect;
+    };
+    GameObject* made = nullptr;
+    std::vector<Step> steps = {
+        {"rename", [&] { house->set_name("Home"); }, "House", [] { return nullptr; }},
+        {"found by its new name", [] {}, "Home", [&] { return house; }},
+        {"re-tag", [&] { yard->set_tag("Outside"); }, "", [] { return nullptr; }},
+        {"re-parent", [&] { engine->find("Home/Door")->set_parent(yard); }, "Yard/Door",
+         [&] { return yard->child(0); }},
+        {"old path gone", [] {}, "Home/Door", [] { return nullptr; }},
+        {"made at run time", [&] { made = s.create_object("Door"); }, "Door", [&] { return yard->child(0); }},
+        {"first shown in hierarchy order", [&] { yard->set_active(false); }, "Door", [&] { return made; }},
+        {"destroyed", [&] { engine->destroy_now(made); }, "Door", [] { return nullptr; }},
+        {"kept across loads", [&] {
+             GameObject* kept = s.create_object("Keeper");
+             engine->scenes().dont_destroy_on_load(kept);
+         }, "Keeper", [&] { return engine->scenes().persistent_scene().roots().back().get(); }},
+    };
+    for (auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        if (*st.find) {
+            EXPECT_EQ(engine->find(st.find), st.expect());
+        }
+    }
+    EXPECT_EQ(engine->find_with_tag("Outside"), nullptr);  // Yard is hidden now
+    yard->set_active(true);
+    EXPECT_EQ(engine->find_with_tag("Outside"), yard);
+    EXPECT_EQ(engine->find_all_with_tag("Untagged").size(), 3u);  // Home, Door, Keeper
+}
+
+namespace {
+struct Speaker {
+    virtual ~Speaker() = default;
+    virtual std::string speak() const = 0;
+};
+struct Walker : Script {};
+struct Talker : Walker, Speaker {
+    std::string speak() const override { return "hi"; }
+};
+struct Bystander : Script {};
+}  // namespace
+
+// Components are looked up by type from a table of earlier answers; each
+// dynamic type must keep its own answer, bases and side interfaces included.
+TEST_F(EngineTest, ComponentsAreFoundByTheirTypeTheirBasesAndInterfaces) {
+    register_component<Walker>("Walker");
+    register_component<Talker>("Talker");
+    register_component<Bystander>("Bystander");
+    Scene& s = scene([](Scene& s) {
+        s.create_object("A")->add_component<Bystander>();
+        auto* b = s.create_object("B");
+        b->add_component<Bystander>();
+        b->add_component<Talker>();
+    });
+    GameObject* a = s.find("A");
+    GameObject* b = s.find("B");
+    for (int round = 0; round < 2; ++round) {  // the second round reads the table
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->get_component<Walker>(), nullptr);
+        EXPECT_EQ(a->get_component<Speaker>(), nullptr);
+        ASSERT_NE(b->get_component<Speaker>(), nullptr);
+        EXPECT_EQ(b->get_component<Speaker>()->speak(), "hi");
+        EXPECT_EQ(static_cast<Walker*>(b->get_component<Talker>()), b->get_component<Walker>());
+        EXPECT_EQ(b->get_components<Script>().size(), 2u);
+        EXPECT_EQ(engine->find_objects_of_type<Speaker>().size(), 1u);
+    }
+    b->remove_component(b->get_component<Talker>());
+    EXPECT_EQ(b->get_component<Speaker>(), nullptr);
+    EXPECT_EQ(engine->find_object_of_type<Walker>(), nullptr);
+}
+
 TEST_F(EngineTest, WeakHandlesReadEmptyAfterDestroy) {
     Scene& s = scene([](Scene& s) { s.create_object("Gone")->add_component<Probe>(); });
     Ref<GameObject> obj = s.find("Gone");
