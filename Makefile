@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build play test bench sanitize clean
+.PHONY: all deps build play test bench bench-peers sanitize clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@$(MAKE) bench-peers
+
+# This engine's per-script update cost next to Godot 3's (installs godot3-server).
+bench-peers: build
+	@echo "== bench/peers/run.sh"
+	@bash bench/peers/run.sh $(BUILD)
 
 # The AddressSanitizer + UndefinedBehaviorSanitizer build and its tests.
 sanitize:
