@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/audio_player.h"
@@ -40,6 +42,18 @@ constexpr const char* k_shoot_axis = "Fire1";  // the Space bar
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+// With HS_STARTUP_TIMES set, each step of the start-up is one line on the
+// standard error with the monotonic clock in nanoseconds, so that whoever
+// started the game (bench/bench_startup.cpp) can tell how long after its own
+// start the window and the first frame came.
+void startup_mark(const char* step) {
+    static const bool on = env_set("HS_STARTUP_TIMES");
+    if (!on) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::cerr << "startup: " << step << " " << (long long)t.tv_sec * 1000000000LL + t.tv_nsec << "\n";
 }
 
 // X11 or Wayland, or a video driver the user picked by hand.
@@ -147,6 +161,12 @@ public:
 
     void set_script(std::vector<ScriptStep> steps) { m_script = std::move(steps); }
     void set_audio(std::unique_ptr<AudioPlayer> audio) { m_audio = std::move(audio); }
+    // Sound starts once the first frame is on screen: opening the device and
+    // reading the sounds would hold the window up (loops already playing
+    // join when it opens).
+    void open_audio_after_first_frame(std::function<std::unique_ptr<AudioPlayer>()> open) {
+        m_open_audio = std::move(open);
+    }
 
     int run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
@@ -175,6 +195,11 @@ public:
             m_frame.draw(m_host, {m_hover});
             if (!m_pending_shot.empty()) save_window_picture();
             SDL_RenderPresent(m_renderer);
+            if (m_frames_drawn++ == 0) {
+                startup_mark("first-frame");
+                if (m_open_audio) m_audio = std::exchange(m_open_audio, nullptr)();
+                startup_mark("sound");
+            }
 
             double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
             if (spent < k_frame_seconds) SDL_Delay(Uint32((k_frame_seconds - spent) * 1000));
@@ -409,6 +434,7 @@ private:
     GameHost& m_host;
     FrameRenderer m_frame;
     std::unique_ptr<AudioPlayer> m_audio;
+    std::function<std::unique_ptr<AudioPlayer>()> m_open_audio;
     KeyboardStick m_keys;
     PointerRouter m_pointers{m_host};
     std::optional<glm::vec2> m_hover;
@@ -416,6 +442,7 @@ private:
     bool m_overlay_was_up = false;
     int m_exit_code = 0;
     double m_clock = 0;  // real seconds since the loop began
+    std::uint64_t m_frames_drawn = 0;
     std::vector<ScriptStep> m_script;
     std::size_t m_next = 0;
     double m_resume_at = 0;
@@ -439,6 +466,7 @@ std::unique_ptr<AudioPlayer> open_audio() {
 }  // namespace
 
 int run_window(const std::filesystem::path& assets_dir, const std::string& scene) {
+    startup_mark("main");
     if (!display_available()) {
         std::cerr << k_no_display << "\n";
         return 1;
@@ -471,9 +499,16 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
     SDL_Renderer* renderer = nullptr;
     if (window) {
         SDL_SetWindowMinimumSize(window, 320, 180);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        // The painter is made for SDL's software renderer (every draw figure
+        // is read on it), and drawing into the window's own X or Wayland
+        // framebuffer opens in well under a millisecond where an OpenGL
+        // context takes a tenth of a second or more to start, before the
+        // first frame. SDL_RENDER_DRIVER still picks another.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
+    startup_mark("window");
     if (!window || !renderer) {
         std::cerr << "homesteps: cannot open the game window: " << SDL_GetError() << "\n";
     } else {
@@ -487,9 +522,10 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
             GameHost host(std::move(options));
             if (scene.empty()) host.launch();
             else host.launch_into(scene);
+            startup_mark("scene");
             Window w(window, renderer, host, assets_dir);
             w.set_script(std::move(script));
-            w.set_audio(open_audio());
+            w.open_audio_after_first_frame(open_audio);
             code = w.run();
         } catch (const std::exception& e) {
             std::cerr << "homesteps: " << e.what() << "\n";
