@@ -45,6 +45,7 @@ public:
     ValueKind kind() const override { return ValueKind::Reference; }
     std::string describe() const override { return base().describe(); }
     void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override { base().read_json(p, j, ctx); }
+    void read_view(void* p, const JsonView& j, LoadContext& ctx) const override { base().read_view(p, j, ctx); }
     nlohmann::ordered_json write_json(const void* p) const override { return base().write_json(p); }
     Scalar get(const void* p) const override { return base().get(p); }
     GameObject* object(const void* p) const override { return base().object(p); }

@@ -67,12 +67,14 @@ bool parse_json_text(std::string_view text, nlohmann::ordered_json& out, std::st
     return parse(text, out, error);
 }
 
-bool json_to_float(const nlohmann::json& j, float& out, std::string& why) {
+namespace {
+template <class J>
+bool to_float(const J& j, float& out, std::string& why) {
     if (!j.is_number()) {
         why = "expected a number";
         return false;
     }
-    const double d = j.get<double>();
+    const double d = j.template get<double>();
     // Anything below the midpoint past FLT_MAX still rounds to FLT_MAX.
     constexpr double limit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
     if (!(d < limit && d > -limit)) {
@@ -82,6 +84,10 @@ bool json_to_float(const nlohmann::json& j, float& out, std::string& why) {
     out = static_cast<float>(d);
     return true;
 }
+}  // namespace
+
+bool json_to_float(const nlohmann::json& j, float& out, std::string& why) { return to_float(j, out, why); }
+bool json_to_float(const JsonView& j, float& out, std::string& why) { return to_float(j, out, why); }
 
 std::string text_position(std::string_view text, std::size_t offset) {
     std::size_t line = 1, column = 1;

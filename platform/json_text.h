@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_view.h"
+
 namespace hs {
 
 inline constexpr std::size_t k_max_json_depth = 256;
@@ -42,19 +44,20 @@ std::size_t find_too_deep(std::string_view text, std::size_t max_depth);
 
 // A number within float's range (what rounds to FLT_MAX still counts).
 bool json_to_float(const nlohmann::json& j, float& out, std::string& why);
+bool json_to_float(const JsonView& j, float& out, std::string& why);
 
-// A whole number within Int's range.
-template <class Int>
-bool json_to_int(const nlohmann::json& j, Int& out, std::string& why) {
+// A whole number within Int's range (J: a nlohmann value or a JsonView).
+template <class Int, class J>
+bool json_to_int(const J& j, Int& out, std::string& why) {
     static_assert(std::is_integral_v<Int>);
     if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
+        const auto v = j.template get<std::uint64_t>();
         if (std::in_range<Int>(v)) {
             out = static_cast<Int>(v);
             return true;
         }
     } else if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
+        const auto v = j.template get<std::int64_t>();
         if (std::in_range<Int>(v)) {
             out = static_cast<Int>(v);
             return true;

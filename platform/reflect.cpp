@@ -96,11 +96,6 @@ std::string json_type_name(const nlohmann::json& j) {
 
 namespace detail {
 
-void StringCodec::read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const {
-    if (j.is_string()) *static_cast<std::string*>(p) = j.get<std::string>();
-    else ctx.error("expected a text, got " + json_type_name(j));
-}
-
 bool StringCodec::set(void* p, const Scalar& s) const {
     if (auto* t = std::get_if<std::string>(&s)) {
         *static_cast<std::string*>(p) = *t;

@@ -43,6 +43,8 @@ public:
     virtual ValueKind kind() const = 0;
     virtual std::string describe() const = 0;  // "int", "list of GameObject", ...
     virtual void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const = 0;
+    // The same from a scene file being loaded (the same rules and messages).
+    virtual void read_view(void* p, const JsonView& j, LoadContext& ctx) const = 0;
     virtual nlohmann::ordered_json write_json(const void* p) const = 0;
     virtual Scalar get(const void*) const { return {}; }
     virtual bool set(void*, const Scalar&) const { return false; }
@@ -409,6 +411,12 @@ private:
 };
 
 std::string json_type_name(const nlohmann::json& j);
+inline std::string json_type_name(const JsonView& j) { return j.type_name(); }
+
+// A codec's reader is written once, as a template over the kind of value.
+#define HS_CODEC_READERS                                                                                       \
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override { read(p, j, ctx); }  \
+    void read_view(void* p, const JsonView& j, LoadContext& ctx) const override { read(p, j, ctx); }
 
 namespace detail {
 
@@ -425,10 +433,12 @@ public:
         else if constexpr (std::is_integral_v<T>) return "int";
         else return "float";
     }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         T& v = *static_cast<T*>(p);
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) { v = j.get<bool>(); return; }
+            if (j.is_boolean()) { v = j.template get<bool>(); return; }
         } else if constexpr (std::is_integral_v<T>) {
             if (j.is_number_integer()) {
                 std::string why;
@@ -442,7 +452,7 @@ public:
                 return;
             }
         } else {
-            if (j.is_number()) { v = static_cast<T>(j.get<double>()); return; }
+            if (j.is_number()) { v = static_cast<T>(j.template get<double>()); return; }
         }
         ctx.error("expected " + describe() + ", got " + json_type_name(j));
     }
@@ -473,7 +483,12 @@ class StringCodec final : public Codec {
 public:
     ValueKind kind() const override { return ValueKind::String; }
     std::string describe() const override { return "text"; }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override;
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
+        if (j.is_string()) *static_cast<std::string*>(p) = j.template get<std::string>();
+        else ctx.error("expected a text, got " + json_type_name(j));
+    }
     nlohmann::ordered_json write_json(const void* p) const override { return *static_cast<const std::string*>(p); }
     Scalar get(const void* p) const override { return *static_cast<const std::string*>(p); }
     bool set(void* p, const Scalar& s) const override;
@@ -486,7 +501,9 @@ public:
     using V = glm::vec<N, float>;
     ValueKind kind() const override { return N == 2 ? ValueKind::Vec2 : N == 3 ? ValueKind::Vec3 : ValueKind::Color; }
     std::string describe() const override { return "list of " + std::to_string(N) + " numbers"; }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         if (!j.is_array() || j.size() != N) { ctx.error("expected " + describe() + ", got " + json_type_name(j)); return; }
         V v;
         for (int i = 0; i < N; ++i) {
@@ -513,13 +530,17 @@ public:
         for (auto n : EnumNames<E>::names) s += std::string(" \"") + n + "\"";
         return s;
     }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         if (j.is_string()) {
             auto& names = EnumNames<E>::names;
+            const std::string text = j.template get<std::string>();
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (j.get<std::string>() == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return; }
+                if (text == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return; }
         }
-        ctx.error("expected " + describe() + ", got " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : json_type_name(j)));
+        ctx.error("expected " + describe() + ", got " +
+                  (j.is_string() ? "\"" + j.template get<std::string>() + "\"" : json_type_name(j)));
     }
     nlohmann::ordered_json write_json(const void* p) const override {
         return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
@@ -547,11 +568,13 @@ public:
         if constexpr (std::is_same_v<T, GameObject>) return "reference to an object";
         else return "reference to a " + type_of<T>().name;
     }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         auto& ref = *static_cast<Ref<T>*>(p);
         if (j.is_null()) { ref = nullptr; return; }
         if (!j.is_string()) { ctx.error("expected " + describe() + " (an object path), got " + json_type_name(j)); return; }
-        std::string path = j.get<std::string>();
+        std::string path = j.template get<std::string>();
         std::string where = ctx.where();
         ctx.defer_reference([p, path, where](LoadContext& c) {
             auto& r = *static_cast<Ref<T>*>(p);
@@ -603,15 +626,20 @@ class ListCodec final : public Codec {
 public:
     ValueKind kind() const override { return ValueKind::List; }
     std::string describe() const override { return "list of " + codec_of<E>().describe(); }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         auto& v = *static_cast<std::vector<E>*>(p);
         if (!j.is_array()) { ctx.error("expected " + describe() + ", got " + json_type_name(j)); return; }
         v.clear();
         v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        std::size_t i = 0;
+        for (const auto& e : j) {
             ctx.push("[" + std::to_string(i) + "]");
-            codec_of<E>().read_json(&v[i], j[i], ctx);
+            if constexpr (std::is_same_v<J, JsonView>) codec_of<E>().read_view(&v[i], e, ctx);
+            else codec_of<E>().read_json(&v[i], e, ctx);
             ctx.pop();
+            ++i;
         }
     }
     nlohmann::ordered_json write_json(const void* p) const override {
@@ -634,14 +662,18 @@ class RecordCodec final : public Codec {
 public:
     ValueKind kind() const override { return ValueKind::Record; }
     std::string describe() const override { return "record"; }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         if (!j.is_object()) { ctx.error("expected a record (an object of members), got " + json_type_name(j)); return; }
         const RecordInfo& info = record_of<R>();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* f = info.find(it.key());
-            ctx.push("." + it.key());
-            if (!f) ctx.error("unknown member \"" + it.key() + "\"");
-            else f->codec->read_json(f->address(p), it.value(), ctx);
+            const std::string key(it.key());
+            const FieldInfo* f = info.find(key);
+            ctx.push("." + key);
+            if (!f) ctx.error("unknown member \"" + key + "\"");
+            else if constexpr (std::is_same_v<J, JsonView>) f->codec->read_view(f->address(p), *it, ctx);
+            else f->codec->read_json(f->address(p), *it, ctx);
             ctx.pop();
         }
     }

@@ -11,11 +11,10 @@
 #include "platform/reflect.h"
 #include "platform/scene.h"
 #include "platform/json_text.h"
+#include "platform/json_view.h"
 #include "platform/transform_math.h"
 
 namespace hs {
-
-using nlohmann::json;
 
 namespace {
 
@@ -50,40 +49,146 @@ private:
 const std::set<std::string, std::less<>> k_object_keys = {"name",  "template",   "tag",     "active", "position",
                                                           "rotation", "scale", "components", "children"};
 
+// Two values that name the same component type.
+bool same_value(const JsonView& a, const JsonView& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case JsonView::Type::String: return a.get_string() == b.get_string();
+        case JsonView::Type::Bool: return a.get_bool() == b.get_bool();
+        case JsonView::Type::Int: return a.get_int() == b.get_int();
+        case JsonView::Type::Uint: return a.get_uint() == b.get_uint();
+        case JsonView::Type::Double: return a.get_double() == b.get_double();
+        case JsonView::Type::Null: return true;
+        default: return false;
+    }
+}
+
+// Members in the order a reader of the merged object meets them: by key,
+// the last written value of each (a later layer, or a later duplicate,
+// replaces an earlier one).
+using Members = std::vector<std::pair<std::string_view, JsonView>>;
+void sort_members(Members& m) {
+    std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < m.size(); ++r) {
+        if (r + 1 < m.size() && m[r + 1].first == m[r].first) continue;
+        m[w++] = m[r];
+    }
+    m.resize(w);
+}
+
+// A component as its template and the object give it together: the
+// template's entry first, then what the object (or a template made from it)
+// changes in it.
+struct MergedComponent {
+    std::vector<JsonView> layers;
+};
+
+// An object with its templates merged in, as views into the files: plain
+// members (sorted, last value wins), the merged components, and the
+// children of the templates (and of the object itself when it has no
+// template). Nothing of the file is copied.
+struct MergedObject {
+    Members members;
+    bool has_components = false, components_list = false;
+    std::vector<MergedComponent> components;
+    bool has_children = false, children_list = false;
+    std::vector<JsonView> children;
+
+    JsonView member(std::string_view key, bool& found) const {
+        auto it = std::lower_bound(members.begin(), members.end(), key,
+                                   [](const auto& m, std::string_view k) { return m.first < k; });
+        found = it != members.end() && it->first == key;
+        return found ? it->second : JsonView();
+    }
+
+    // One layer over what is there: its members replace, its components
+    // merge with the ones already there by type (each of those at most
+    // once), its children follow the ones already there.
+    void fold(const JsonView& layer, bool with_children) {
+        for (auto it = layer.begin(), e = layer.end(); it != e; ++it) {
+            std::string_view key = it.key();
+            JsonView v = *it;
+            if (key == "template") continue;
+            if (key == "children") {
+                if (!with_children) continue;
+                if (v.is_array() && has_children && children_list) {
+                    for (JsonView c : v) children.push_back(c);
+                } else {
+                    has_children = true;
+                    children_list = v.is_array();
+                    children.clear();
+                    if (children_list)
+                        for (JsonView c : v) children.push_back(c);
+                }
+            } else if (key == "components") {
+                if (v.is_array() && has_components && components_list) {
+                    const std::size_t before = components.size();
+                    std::vector<bool> used(before, false);
+                    for (JsonView c : v) {
+                        bool merged_one = false;
+                        bool found = false;
+                        JsonView type = c.is_object() ? c.find("type", &found) : JsonView();
+                        if (found)
+                            for (std::size_t i = 0; i < before; ++i) {
+                                const JsonView& first = components[i].layers.front();
+                                bool has = false;
+                                JsonView t = first.is_object() ? first.find("type", &has) : JsonView();
+                                if (!used[i] && has && same_value(t, type)) {
+                                    components[i].layers.push_back(c);
+                                    used[i] = merged_one = true;
+                                    break;
+                                }
+                            }
+                        if (!merged_one) components.push_back({{c}});
+                    }
+                } else {
+                    has_components = true;
+                    components_list = v.is_array();
+                    components.clear();
+                    if (components_list)
+                        for (JsonView c : v) components.push_back({{c}});
+                }
+            } else {
+                members.emplace_back(key, v);
+            }
+        }
+        sort_members(members);
+    }
+};
+
 struct Loader {
     SceneLoadContext& ctx;
     Scene& scene;
-    const json* templates = nullptr;
+    const std::map<std::string, JsonView, std::less<>>* templates = nullptr;
     // The file each visible template is written in, so that a problem in a
     // template another file uses names where to mend it.
-    const std::map<std::string, std::string>* template_files = nullptr;
+    const std::map<std::string, std::string, std::less<>>* template_files = nullptr;
     std::size_t objects = 0;
     std::vector<LoadedComponent> loaded;  // for required checks, then the report
     // Templates whose own children are being loaded, outermost first.
     std::vector<std::string> open_templates;
     bool too_many = false;  // the object limit was reported
 
-    // The object with its template merged in, built in `merged`. An object
-    // without a template is used as written: copying it would copy its whole
-    // subtree at every level, which was most of a large scene's load time.
-    // The instance's own children are never copied; load_object reads them
-    // from the instance after the template's. `chain` receives the
-    // templates used, outermost first (a template may itself name one).
-    const json& expand(const json& obj, json& merged, bool instance_children, std::vector<std::string>& chain) {
-        auto it_t = obj.find("template");
-        if (it_t == obj.end()) return obj;
-        auto without_template = [&]() -> const json& {
-            merged = json::object();
-            for (auto it = obj.begin(); it != obj.end(); ++it)
-                if (it.key() != "template" && (instance_children || it.key() != "children")) merged[it.key()] = it.value();
-            return merged;
-        };
-        if (!it_t->is_string()) {
+    // Folds obj's templates, base first, and then obj itself into `out`.
+    // `instance_children`: obj's own children belong in `out` (a template's
+    // do; an instance's are loaded after its template's). `chain` receives
+    // the templates used, outermost first (a template may itself name one).
+    void expand(const JsonView& obj, MergedObject& out, bool instance_children, std::vector<std::string>& chain) {
+        bool has_template = false;
+        JsonView t = obj.find("template", &has_template);
+        if (!has_template) {
+            out.fold(obj, true);
+            return;
+        }
+        auto without_template = [&] { out.fold(obj, instance_children); };
+        if (!t.is_string()) {
             ctx.error("\"template\" must be a text naming a template");
             return without_template();
         }
-        const std::string& name = it_t->get_ref<const std::string&>();
-        if (!templates || !templates->contains(name)) {
+        const std::string name(t.get_string());
+        auto found = templates ? templates->find(name) : decltype(templates->end()){};
+        if (!templates || found == templates->end()) {
             ctx.error("unknown template \"" + name + "\"");
             return without_template();
         }
@@ -111,49 +216,30 @@ struct Loader {
             return without_template();
         }
         chain.push_back(name);
-        json base_store;
-        const json& base = expand((*templates)[name], base_store, true, chain);
+        const JsonView base = found->second;
         if (!base.is_object()) {
             ctx.error("template \"" + name + "\" must be an object");
             return without_template();
         }
-        merged = base;
-        json& out = merged;
-        out.erase("template");
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            if (it.key() == "template") continue;
-            if (it.key() == "children" && !instance_children) continue;
-            if (it.key() == "components" && it->is_array() && out.contains("components") && out["components"].is_array()) {
-                json& comps = out["components"];
-                std::vector<bool> used(comps.size(), false);
-                for (auto& c : *it) {
-                    bool merged_one = false;
-                    if (c.is_object() && c.contains("type"))
-                        for (std::size_t i = 0; i < comps.size(); ++i)
-                            if (!used[i] && comps[i].is_object() && comps[i].value("type", json()) == c["type"]) {
-                                for (auto m = c.begin(); m != c.end(); ++m) comps[i][m.key()] = m.value();
-                                used[i] = merged_one = true;
-                                break;
-                            }
-                    if (!merged_one) comps.push_back(c);
-                }
-            } else if (it.key() == "children" && it->is_array() && out.contains("children") && out["children"].is_array()) {
-                for (auto& c : *it) out["children"].push_back(c);
-            } else {
-                out[it.key()] = it.value();
-            }
-        }
-        return out;
+        expand(base, out, true, chain);
+        out.fold(obj, instance_children);
     }
 
-    bool read_vec3(const json& j, const char* what, glm::vec3& out) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    bool read_vec3(const JsonView& j, const char* what, glm::vec3& out) {
+        if (!j.is_array() || j.size() != 3) {
+            ctx.error(std::string("\"") + what + "\" must be a list of 3 numbers, got " + json_type_name(j));
+            return false;
+        }
+        JsonView e[3];
+        int n = 0;
+        for (JsonView v : j) e[n++] = v;
+        if (!e[0].is_number() || !e[1].is_number() || !e[2].is_number()) {
             ctx.error(std::string("\"") + what + "\" must be a list of 3 numbers, got " + json_type_name(j));
             return false;
         }
         for (int i = 0; i < 3; ++i) {
             std::string why;
-            if (!json_to_float(j[i], out[i], why)) {
+            if (!json_to_float(e[i], out[i], why)) {
                 ctx.error(std::string("\"") + what + "\": " + why);
                 return false;
             }
@@ -161,7 +247,7 @@ struct Loader {
         return true;
     }
 
-    void load_object(const json& raw, GameObject* parent, const std::string& parent_path, std::size_t index,
+    void load_object(const JsonView& raw, GameObject* parent, const std::string& parent_path, std::size_t index,
                      std::size_t depth) {
         if (objects >= k_max_scene_objects) {
             if (!too_many)
@@ -179,12 +265,14 @@ struct Loader {
             return;
         }
         ctx.push(provisional);
-        json merged;
+        MergedObject obj;
         std::vector<std::string> chain;
-        const json& obj = expand(raw, merged, false, chain);
+        const bool templated = raw.contains("template");
+        expand(raw, obj, false, chain);
         ctx.pop();
+        bool found = false;
         std::string name;
-        if (obj.contains("name") && obj["name"].is_string()) name = obj["name"].get<std::string>();
+        if (JsonView n = obj.member("name", found); found && n.is_string()) name = std::string(n.get_string());
         std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
         std::string shown = path;
         for (const std::string& t : chain) {
@@ -198,39 +286,39 @@ struct Loader {
         if (name.empty()) ctx.error("object has no \"name\"");
         GameObject* o = scene.create_object(name.empty() ? "GameObject" : name, parent);
         ++objects;
-        for (auto it = obj.begin(); it != obj.end(); ++it)
-            if (!k_object_keys.count(it.key())) ctx.error("unknown object member \"" + it.key() + "\"");
-        if (obj.contains("tag")) {
-            if (obj["tag"].is_string()) o->set_tag(obj["tag"].get<std::string>());
+        for (auto& [key, value] : obj.members)
+            if (!k_object_keys.count(key)) ctx.error("unknown object member \"" + std::string(key) + "\"");
+        if (JsonView tag = obj.member("tag", found); found) {
+            if (tag.is_string()) o->set_tag(std::string(tag.get_string()));
             else ctx.error("\"tag\" must be a text");
         }
         glm::vec3 v;
-        if (obj.contains("position") && read_vec3(obj["position"], "position", v)) o->set_local_position(v);
-        if (obj.contains("rotation") && read_vec3(obj["rotation"], "rotation", v)) o->set_local_rotation(quat_from_euler(v));
-        if (obj.contains("scale") && read_vec3(obj["scale"], "scale", v)) o->set_local_scale(v);
-        if (obj.contains("active")) {
-            if (obj["active"].is_boolean()) o->set_active(obj["active"].get<bool>());
+        if (JsonView j = obj.member("position", found); found && read_vec3(j, "position", v)) o->set_local_position(v);
+        if (JsonView j = obj.member("rotation", found); found && read_vec3(j, "rotation", v))
+            o->set_local_rotation(quat_from_euler(v));
+        if (JsonView j = obj.member("scale", found); found && read_vec3(j, "scale", v)) o->set_local_scale(v);
+        if (JsonView a = obj.member("active", found); found) {
+            if (a.is_boolean()) o->set_active(a.get_bool());
             else ctx.error("\"active\" must be true or false");
         }
-        if (obj.contains("components")) {
-            if (!obj["components"].is_array()) ctx.error("\"components\" must be a list");
+        if (obj.has_components) {
+            if (!obj.components_list) ctx.error("\"components\" must be a list");
             else
-                for (auto& c : obj["components"]) load_component(c, *o);
+                for (auto& c : obj.components) load_component(c, *o);
         }
         ctx.pop();
         // The template's children, then the instance's own.
         std::size_t i = 0;
         bool deep_reported = false;
-        auto children = [&](const json& holder, bool from_template) {
-            auto list = holder.find("children");
-            if (list == holder.end()) return;
-            if (!list->is_array()) {
+        auto children = [&](bool has, bool is_list, const std::vector<JsonView>& list, bool from_template) {
+            if (!has) return;
+            if (!is_list) {
                 ctx.push(shown);
                 ctx.error("\"children\" must be a list");
                 ctx.pop();
                 return;
             }
-            if (list->empty()) return;
+            if (list.empty()) return;
             if (depth + 1 >= k_max_object_depth) {
                 if (!deep_reported) {
                     ctx.push(shown);
@@ -243,19 +331,29 @@ struct Loader {
             }
             const std::size_t open = open_templates.size();
             if (from_template) open_templates.insert(open_templates.end(), chain.begin(), chain.end());
-            for (auto& ch : *list) load_object(ch, o, path, i++, depth + 1);
+            for (const JsonView& ch : list) load_object(ch, o, path, i++, depth + 1);
             open_templates.resize(open);
         };
-        children(obj, &obj != &raw);
-        if (&obj != &raw) children(raw, false);
+        children(obj.has_children, obj.children_list, obj.children, templated);
+        if (templated) {
+            bool has = false;
+            JsonView own = raw.find("children", &has);
+            std::vector<JsonView> list;
+            if (own.is_array())
+                for (JsonView c : own) list.push_back(c);
+            children(has, own.is_array(), list, false);
+        }
     }
 
-    void load_component(const json& c, GameObject& o) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    void load_component(const MergedComponent& mc, GameObject& o) {
+        const JsonView& c = mc.layers.back();
+        bool has_type = false;
+        JsonView type = c.is_object() ? c.find("type", &has_type) : JsonView();
+        if (!has_type || !type.is_string()) {
             ctx.error("a component must be an object with a \"type\" text");
             return;
         }
-        std::string type_name = c["type"].get<std::string>();
+        std::string type_name(type.get_string());
         const TypeInfo* t = TypeRegistry::get().find(type_name);
         if (!t || !t->create) {
             ctx.error("unknown script type \"" + type_name + "\"");
@@ -263,11 +361,15 @@ struct Loader {
         }
         Component* comp = o.add_component(*t);
         loaded.push_back({comp, ctx.where(), ctx.file()});
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == "type") continue;
+        Members fields;
+        for (const JsonView& layer : mc.layers)
+            for (auto it = layer.begin(), e = layer.end(); it != e; ++it) fields.emplace_back(it.key(), *it);
+        sort_members(fields);
+        for (auto& [k, value] : fields) {
+            if (k == "type") continue;
+            const std::string key(k);
             if (key == "enabled") {
-                if (it->is_boolean()) comp->set_enabled(it->get<bool>());
+                if (value.is_boolean()) comp->set_enabled(value.get_bool());
                 else ctx.error(type_name + ".enabled must be true or false");
                 continue;
             }
@@ -276,7 +378,7 @@ struct Loader {
             if (!f) ctx.error("unknown field \"" + key + "\" of " + type_name);
             else if (f->is_static) ctx.error("\"" + key + "\" is a class-level field of " + type_name + " and cannot be set per object");
             else {
-                f->codec->read_json(f->locate(comp), it.value(), ctx);
+                f->codec->read_view(f->locate(comp), value, ctx);
                 if (f->after_set) f->after_set(comp);
             }
             ctx.pop();
@@ -304,13 +406,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool parse_document(std::string_view text, const std::string& label, json& doc, std::vector<std::string>& errors) {
+// Documents stay parsed for the whole load: the root file's templates are
+// read again by the part files that use them.
+using Documents = std::vector<std::unique_ptr<JsonDocument>>;
+
+bool parse_document(std::string_view text, const std::string& label, Documents& docs, JsonView& root,
+                    std::vector<std::string>& errors) {
+    auto doc = std::make_unique<JsonDocument>();
     std::string why;
-    if (!parse_json_text(text, doc, why)) {
+    if (!doc->parse(text, why)) {
         errors.push_back(label + ": " + why);
         return false;
     }
-    if (!doc.is_object()) {
+    root = doc->root();
+    docs.push_back(std::move(doc));
+    if (!root.is_object()) {
         errors.push_back(label + ": a scene file must be a JSON object with \"objects\"");
         return false;
     }
@@ -323,6 +433,19 @@ fs::path real_path(const fs::path& p) {
     fs::path abs = fs::absolute(p.empty() ? fs::path(".") : p, ec);
     fs::path real = fs::weakly_canonical(abs, ec);
     return ec ? abs.lexically_normal() : real;
+}
+
+std::string read_all(std::ifstream& in) {
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
 }
 
 bool is_inside(const fs::path& p, const fs::path& dir) {
@@ -345,45 +468,57 @@ struct SceneFiles {
 // order. An included file is a part of the same scene: its objects are
 // roots beside the including file's, it sees the including file's
 // templates (its own shadow them), and references reach across files.
-void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx, Loader& loader,
-                   const json& inherited_templates, const std::map<std::string, std::string>& inherited_files,
-                   SceneFiles& files) {
+void load_document(const JsonView& doc, const fs::path& file, SceneLoadContext& ctx, Loader& loader,
+                   const std::map<std::string, JsonView, std::less<>>& inherited_templates,
+                   const std::map<std::string, std::string, std::less<>>& inherited_files, SceneFiles& files,
+                   Documents& docs) {
     ctx.set_file(file.string());
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects" && it.key() != "templates" && it.key() != "name" && it.key() != "include")
-            ctx.error("unknown scene member \"" + it.key() + "\"");
-    json templates = inherited_templates;
-    std::map<std::string, std::string> template_files = inherited_files;
-    if (doc.contains("templates")) {
-        if (doc["templates"].is_object())
-            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
-                templates[it.key()] = it.value();
-                template_files[it.key()] = file.string();
+    Members top;
+    for (auto it = doc.begin(), e = doc.end(); it != e; ++it) top.emplace_back(it.key(), *it);
+    sort_members(top);
+    auto member = [&](std::string_view key, bool& found) {
+        auto it = std::find_if(top.begin(), top.end(), [&](auto& m) { return m.first == key; });
+        found = it != top.end();
+        return found ? it->second : JsonView();
+    };
+    for (auto& [key, value] : top)
+        if (key != "objects" && key != "templates" && key != "name" && key != "include")
+            ctx.error("unknown scene member \"" + std::string(key) + "\"");
+    std::map<std::string, JsonView, std::less<>> templates = inherited_templates;
+    std::map<std::string, std::string, std::less<>> template_files = inherited_files;
+    bool found = false;
+    if (JsonView t = member("templates", found); found) {
+        if (t.is_object())
+            for (auto it = t.begin(), e = t.end(); it != e; ++it) {
+                templates[std::string(it.key())] = *it;
+                template_files[std::string(it.key())] = file.string();
             }
         else
             ctx.error("\"templates\" must be an object of named templates");
     }
     loader.templates = &templates;
     loader.template_files = &template_files;
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+    JsonView objects = member("objects", found);
+    if (!found || !objects.is_array()) {
         ctx.error("a scene file needs an \"objects\" list");
     } else {
         std::size_t i = 0;
-        for (auto& o : doc["objects"]) loader.load_object(o, nullptr, "", i++, 0);
+        for (JsonView o : objects) loader.load_object(o, nullptr, "", i++, 0);
     }
-    if (!doc.contains("include")) return;
-    if (!doc["include"].is_array()) {
+    JsonView include = member("include", found);
+    if (!found) return;
+    if (!include.is_array()) {
         ctx.error("\"include\" must be a list of file names");
         return;
     }
     const fs::path folder = real_path(file.parent_path());
-    for (auto& inc : doc["include"]) {
+    for (JsonView inc : include) {
         ctx.set_file(file.string());
         if (!inc.is_string()) {
             ctx.error("\"include\" must be a list of file names, got " + json_type_name(inc));
             continue;
         }
-        fs::path rel(inc.get<std::string>());
+        fs::path rel(std::string(inc.get_string()));
         bool climbs = false;
         for (auto& part : rel) climbs = climbs || part == "..";
         if (rel.empty() || rel.is_absolute() || climbs) {
@@ -422,19 +557,17 @@ void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx,
             ctx.error("include \"" + rel.string() + "\" cannot be read");
             continue;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        json part_doc;
+        std::string text = read_all(in);
+        JsonView part_doc;
         std::vector<std::string> parse_errors;
         files.loaded.push_back(real);
-        if (!parse_document(text, part.string(), part_doc, parse_errors)) {
+        if (!parse_document(text, part.string(), docs, part_doc, parse_errors)) {
             ctx.set_file(part.string());
             for (auto& e : parse_errors) ctx.error(e.substr(part.string().size() + 2));
             continue;
         }
         files.chain.push_back({real, part.string()});
-        load_document(part_doc, part, ctx, loader, templates, template_files, files);
+        load_document(part_doc, part, ctx, loader, templates, template_files, files, docs);
         files.chain.pop_back();
         loader.templates = &templates;
         loader.template_files = &template_files;
@@ -446,8 +579,9 @@ void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx,
 
 SceneFileReport load_scene_text(std::string_view text, const std::string& file_label, Scene& scene) {
     SceneFileReport report;
-    json doc;
-    if (!parse_document(text, file_label, doc, report.errors)) return report;
+    Documents docs;
+    JsonView doc;
+    if (!parse_document(text, file_label, docs, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
     Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false};
     SceneFiles files;
@@ -455,7 +589,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     files.chain.push_back({root, file_label});
     files.loaded.push_back(root);
     try {
-        load_document(doc, fs::path(file_label), ctx, loader, json::object(), {}, files);
+        load_document(doc, fs::path(file_label), ctx, loader, {}, {}, files, docs);
         ctx.run_fixups();
         loader.check_required();
     } catch (const std::exception& e) {
@@ -475,9 +609,7 @@ SceneFileReport load_scene_file(const std::filesystem::path& file, Scene& scene)
         r.errors.push_back(file.string() + ": cannot be read");
         return r;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return load_scene_text(ss.str(), file.string(), scene);
+    return load_scene_text(read_all(in), file.string(), scene);
 }
 
 }  // namespace hs

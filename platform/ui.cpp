@@ -16,21 +16,23 @@ class OpArgCodec final : public Codec {
 public:
     ValueKind kind() const override { return ValueKind::Record; }
     std::string describe() const override { return "an argument (number, bool, text or {\"object\": path})"; }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         OpArg& a = *static_cast<OpArg*>(p);
         if (j.is_null()) a = OpArg::none();
-        else if (j.is_boolean()) a = OpArg::of_bool(j.get<bool>());
+        else if (j.is_boolean()) a = OpArg::of_bool(j.template get<bool>());
         else if (j.is_number_integer()) {
             long long i = 0;
             std::string why;
             if (json_to_int(j, i, why)) a = OpArg::of_int(i);
             else ctx.error(why);
         }
-        else if (j.is_number()) a = OpArg::of_float(j.get<double>());
-        else if (j.is_string()) a = OpArg::of_string(j.get<std::string>());
+        else if (j.is_number()) a = OpArg::of_float(j.template get<double>());
+        else if (j.is_string()) a = OpArg::of_string(j.template get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
             a.kind = OpArg::Kind::Object;
-            std::string path = j["object"].get<std::string>();
+            std::string path = j["object"].template get<std::string>();
             std::string where = ctx.where();
             ctx.defer_reference([p, path, where](LoadContext& c) {
                 GameObject* o = c.resolve_path(path);
