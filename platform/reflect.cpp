@@ -63,14 +63,8 @@ void TypeRegistry::reset_statics() const {
     for (auto& fn : m_extra_resets) fn();
 }
 
-std::string LoadContext::where() const {
-    std::string s;
-    for (auto& w : m_where) s += w;
-    return s;
-}
-
 void LoadContext::error(const std::string& message) {
-    std::string w = where();
+    const std::string& w = where();
     m_errors.push_back(m_file + ": " + (w.empty() ? "" : w + ": ") + message);
 }
 

@@ -388,9 +388,22 @@ public:
     explicit LoadContext(std::string file) : m_file(std::move(file)) {}
     virtual ~LoadContext() = default;
     // Where the value being read sits, for messages ("Canvas/Pause: Game_Controller.PausePanel").
-    void push(std::string part) { m_where.push_back(std::move(part)); }
-    void pop() { m_where.pop_back(); }
-    std::string where() const;
+    // Kept as one text with the length before each part, so that a part
+    // pushed and popped for every field of a scene costs no allocation.
+    void push(std::string_view part) {
+        m_marks.push_back(m_where.size());
+        m_where += part;
+    }
+    void push(std::string_view a, std::string_view b, std::string_view c = {}, std::string_view d = {}) {
+        m_marks.push_back(m_where.size());
+        ((m_where += a) += b) += c;
+        m_where += d;
+    }
+    void pop() {
+        m_where.resize(m_marks.back());
+        m_marks.pop_back();
+    }
+    const std::string& where() const { return m_where; }
     void error(const std::string& message);
     const std::vector<std::string>& errors() const { return m_errors; }
     const std::string& file() const { return m_file; }
@@ -406,7 +419,8 @@ protected:
 
 private:
     std::string m_file;
-    std::vector<std::string> m_where;
+    std::string m_where;
+    std::vector<std::size_t> m_marks;
     std::vector<std::string> m_errors;
 };
 

@@ -24,12 +24,20 @@ public:
     // A reference is resolved once every file of the scene is loaded; its
     // message still names the file it was written in.
     void defer_reference(std::function<void(LoadContext&)> fixup) override {
-        m_fixups.push_back([fixup = std::move(fixup), file = file()](LoadContext& ctx) {
-            std::string current = ctx.file();
-            ctx.set_file(file);
-            fixup(ctx);
-            ctx.set_file(current);
-        });
+        if (m_files.empty() || m_files.back() != file()) m_files.push_back(file());
+        m_deferred.push_back({std::move(fixup), m_files.size() - 1});
+    }
+    // The references of every file, each named by the file it was written in.
+    void run_deferred() {
+        auto deferred = std::move(m_deferred);
+        m_deferred.clear();
+        const std::string current = file();
+        for (auto& d : deferred) {
+            if (file() != m_files[d.file]) set_file(m_files[d.file]);
+            d.fixup(*this);
+        }
+        set_file(current);
+        run_fixups();
     }
     GameObject* resolve_path(std::string_view path) override {
         auto slash = path.find('/');
@@ -43,7 +51,13 @@ public:
     }
 
 private:
+    struct Deferred {
+        std::function<void(LoadContext&)> fixup;
+        std::size_t file;
+    };
     Scene& m_scene;
+    std::vector<std::string> m_files;
+    std::vector<Deferred> m_deferred;
 };
 
 const std::set<std::string, std::less<>> k_object_keys = {"name",  "template",   "tag",     "active", "position",
@@ -81,7 +95,9 @@ void sort_members(Members& m) {
 // template's entry first, then what the object (or a template made from it)
 // changes in it.
 struct MergedComponent {
-    std::vector<JsonView> layers;
+    JsonView first;
+    std::vector<JsonView> more;  // most components have no template under them
+    const JsonView& last() const { return more.empty() ? first : more.back(); }
 };
 
 // An object with its templates merged in, as views into the files: plain
@@ -105,6 +121,13 @@ struct MergedObject {
     // One layer over what is there: its members replace, its components
     // merge with the ones already there by type (each of those at most
     // once), its children follow the ones already there.
+    void clear() {
+        members.clear();
+        components.clear();
+        children.clear();
+        has_components = components_list = has_children = children_list = false;
+    }
+
     void fold(const JsonView& layer, bool with_children) {
         for (auto it = layer.begin(), e = layer.end(); it != e; ++it) {
             std::string_view key = it.key();
@@ -131,23 +154,23 @@ struct MergedObject {
                         JsonView type = c.is_object() ? c.find("type", &found) : JsonView();
                         if (found)
                             for (std::size_t i = 0; i < before; ++i) {
-                                const JsonView& first = components[i].layers.front();
+                                const JsonView& first = components[i].first;
                                 bool has = false;
                                 JsonView t = first.is_object() ? first.find("type", &has) : JsonView();
                                 if (!used[i] && has && same_value(t, type)) {
-                                    components[i].layers.push_back(c);
+                                    components[i].more.push_back(c);
                                     used[i] = merged_one = true;
                                     break;
                                 }
                             }
-                        if (!merged_one) components.push_back({{c}});
+                        if (!merged_one) components.push_back({c, {}});
                     }
                 } else {
                     has_components = true;
                     components_list = v.is_array();
                     components.clear();
                     if (components_list)
-                        for (JsonView c : v) components.push_back({{c}});
+                        for (JsonView c : v) components.push_back({c, {}});
                 }
             } else {
                 members.emplace_back(key, v);
@@ -169,6 +192,10 @@ struct Loader {
     // Templates whose own children are being loaded, outermost first.
     std::vector<std::string> open_templates;
     bool too_many = false;  // the object limit was reported
+    // Kept from object to object (one per depth) so that their lists are
+    // not made anew for each.
+    std::vector<std::unique_ptr<MergedObject>> merged_pool;
+    Members fields;
 
     // Folds obj's templates, base first, and then obj itself into `out`.
     // `instance_children`: obj's own children belong in `out` (a template's
@@ -265,7 +292,9 @@ struct Loader {
             return;
         }
         ctx.push(provisional);
-        MergedObject obj;
+        while (merged_pool.size() <= depth) merged_pool.push_back(std::make_unique<MergedObject>());
+        MergedObject& obj = *merged_pool[depth];
+        obj.clear();
         std::vector<std::string> chain;
         const bool templated = raw.contains("template");
         expand(raw, obj, false, chain);
@@ -310,7 +339,7 @@ struct Loader {
         // The template's children, then the instance's own.
         std::size_t i = 0;
         bool deep_reported = false;
-        auto children = [&](bool has, bool is_list, const std::vector<JsonView>& list, bool from_template) {
+        auto children = [&](bool has, bool is_list, const auto& list, bool from_template) {
             if (!has) return;
             if (!is_list) {
                 ctx.push(shown);
@@ -318,7 +347,7 @@ struct Loader {
                 ctx.pop();
                 return;
             }
-            if (list.empty()) return;
+            if (list.size() == 0) return;
             if (depth + 1 >= k_max_object_depth) {
                 if (!deep_reported) {
                     ctx.push(shown);
@@ -338,45 +367,46 @@ struct Loader {
         if (templated) {
             bool has = false;
             JsonView own = raw.find("children", &has);
-            std::vector<JsonView> list;
-            if (own.is_array())
-                for (JsonView c : own) list.push_back(c);
-            children(has, own.is_array(), list, false);
+            children(has, own.is_array(), own, false);
         }
     }
 
     void load_component(const MergedComponent& mc, GameObject& o) {
-        const JsonView& c = mc.layers.back();
+        const JsonView& c = mc.last();
         bool has_type = false;
         JsonView type = c.is_object() ? c.find("type", &has_type) : JsonView();
         if (!has_type || !type.is_string()) {
             ctx.error("a component must be an object with a \"type\" text");
             return;
         }
-        std::string type_name(type.get_string());
+        const std::string_view type_name = type.get_string();
         const TypeInfo* t = TypeRegistry::get().find(type_name);
         if (!t || !t->create) {
-            ctx.error("unknown script type \"" + type_name + "\"");
+            ctx.error("unknown script type \"" + std::string(type_name) + "\"");
             return;
         }
         Component* comp = o.add_component(*t);
         loaded.push_back({comp, ctx.where(), ctx.file()});
-        Members fields;
-        for (const JsonView& layer : mc.layers)
+        fields.clear();
+        auto add_layer = [&](const JsonView& layer) {
             for (auto it = layer.begin(), e = layer.end(); it != e; ++it) fields.emplace_back(it.key(), *it);
+        };
+        add_layer(mc.first);
+        for (const JsonView& layer : mc.more) add_layer(layer);
         sort_members(fields);
-        for (auto& [k, value] : fields) {
-            if (k == "type") continue;
-            const std::string key(k);
+        for (auto& [key, value] : fields) {
+            if (key == "type") continue;
             if (key == "enabled") {
                 if (value.is_boolean()) comp->set_enabled(value.get_bool());
-                else ctx.error(type_name + ".enabled must be true or false");
+                else ctx.error(std::string(type_name) + ".enabled must be true or false");
                 continue;
             }
             const FieldInfo* f = t->find_field(key);
-            ctx.push(": " + type_name + "." + key);
-            if (!f) ctx.error("unknown field \"" + key + "\" of " + type_name);
-            else if (f->is_static) ctx.error("\"" + key + "\" is a class-level field of " + type_name + " and cannot be set per object");
+            ctx.push(": ", type_name, ".", key);
+            if (!f) ctx.error("unknown field \"" + std::string(key) + "\" of " + std::string(type_name));
+            else if (f->is_static)
+                ctx.error("\"" + std::string(key) + "\" is a class-level field of " + std::string(type_name) +
+                          " and cannot be set per object");
             else {
                 f->codec->read_view(f->locate(comp), value, ctx);
                 if (f->after_set) f->after_set(comp);
@@ -590,7 +620,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     files.loaded.push_back(root);
     try {
         load_document(doc, fs::path(file_label), ctx, loader, {}, {}, files, docs);
-        ctx.run_fixups();
+        ctx.run_deferred();
         loader.check_required();
     } catch (const std::exception& e) {
         // Not expected from any file; the load still must not take the game down.
