@@ -250,7 +250,7 @@ Routine Car_Controller::Level_Completed() {
 
 void Car_Controller::describe(ComponentType<Car_Controller>& t) {
     using C = Car_Controller;
-    t.static_field("instance", &C::instance)
+    t.shared_instance("instance", &C::instance)
         .static_field("isParked", &C::isParked)
         .field("Cars", &C::Cars)
         .field("CurrentCar", &C::CurrentCar)

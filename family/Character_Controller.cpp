@@ -790,7 +790,7 @@ Routine Character_Controller::Newpaper_Seller() {
 // ---- reflection --------------------------------------------------------------
 
 void Character_Controller::describe(ComponentType<Character_Controller>& t) {
-    t.static_field("instance", &Character_Controller::instance)
+    t.shared_instance("instance", &Character_Controller::instance)
         .field("Scripthandler", &Character_Controller::Scripthandler)
         .field("motherModels", &Character_Controller::motherModels)
         .field("DoorButton", &Character_Controller::DoorButton)

@@ -148,7 +148,7 @@ void Conversation_Handler::on_disable() {
 
 void Conversation_Handler::describe(ComponentType<Conversation_Handler>& t) {
     using C = Conversation_Handler;
-    t.static_field("instance", &C::instance)
+    t.shared_instance("instance", &C::instance)
         .field("ch_1", &C::ch_1)
         .field("ch_2", &C::ch_2)
         .field("ch_1CamPos", &C::ch_1CamPos)

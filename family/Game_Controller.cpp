@@ -821,7 +821,7 @@ Routine Game_Controller::StartingAnim() {
 
 void Game_Controller::describe(ComponentType<Game_Controller>& t) {
     using G = Game_Controller;
-    t.static_field("instance", &G::instance)
+    t.shared_instance("instance", &G::instance)
         .static_field("isfailed", &G::isfailed)
         .static_field("isCarActive", &G::isCarActive)
         // level state

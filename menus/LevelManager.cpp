@@ -84,7 +84,7 @@ Text* LevelManager::status_label(int button) const {
 }
 
 void LevelManager::describe(ComponentType<LevelManager>& t) {
-    t.static_field("insatnce", &insatnce)
+    t.shared_instance("insatnce", &insatnce)
         .field("Levels", &LevelManager::Levels)
         .field("loading", &LevelManager::loading)
         .field("slider", &LevelManager::slider)

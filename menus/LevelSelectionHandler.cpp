@@ -215,7 +215,7 @@ int LevelSelectionHandler::price_of(int level) const {
 }
 
 void LevelSelectionHandler::describe(ComponentType<LevelSelectionHandler>& t) {
-    t.static_field("instance", &instance);
+    t.shared_instance("instance", &instance);
     saved::LevelSelectionHandler::describe_statics(t);
     t.field("LevelsBtn", &LevelSelectionHandler::LevelsBtn)
         .field("LevelsPrice", &LevelSelectionHandler::LevelsPrice)

@@ -4,7 +4,7 @@
 #include "platform/log.h"
 #include "platform/services.h"
 #include "services/AdsManager.h"
-#include "services/script_calls.h"
+#include "platform/script_lookup.h"
 
 namespace hs {
 
@@ -245,7 +245,7 @@ void MainMenu::charactertolevel() {
 
 void MainMenu::describe(ComponentType<MainMenu>& t) {
     using M = MainMenu;
-    t.static_field("instance", &M::instance);
+    t.shared_instance("instance", &M::instance);
     saved::MainMenu::describe_statics(t);
     t.field("MainPanel", &M::MainPanel)
         .field("ModeSelectionPanel", &M::ModeSelectionPanel)

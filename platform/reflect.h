@@ -157,6 +157,9 @@ public:
     std::vector<FieldInfo> static_fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    // The class-level reference the type publishes its live instance in
+    // (declared with shared_instance), or empty.
+    std::string shared_instance;
     bool has_update = false, has_fixed_update = false, has_late_update = false;
 
     const FieldInfo* find_field(std::string_view n) const;   // instance, then class-level
@@ -292,6 +295,15 @@ public:
         m_info.static_fields.push_back(std::move(f));
         m_last = &m_info.static_fields.back();
         return *this;
+    }
+
+    // The class-level reference where the type publishes its live instance
+    // (Game_Controller::instance, AdsManager::Instance): what a call by the
+    // type's name reaches first. Declared like any class-level field.
+    template <class V>
+    ComponentType& shared_instance(std::string name, Ref<V>* address) {
+        m_info.shared_instance = name;
+        return static_field(std::move(name), address);
     }
 
     // Runs after the field declared last is set by name (scene file, scenario).

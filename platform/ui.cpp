@@ -95,6 +95,10 @@ void fire_bindings(const std::vector<Binding>& bindings, const Component& source
     for (const Binding& b : copy) {
         Component* script = nullptr;
         if (b.reach == BindingReach::LiveScript) {
+            if (auto why = unregistered_call(b.script, b.operation)) {
+                e.report(&source, b.operation, *why);
+                continue;
+            }
             script = live_script(b.script, Presence::Shown);
             if (!script) {
                 e.report(&source, b.operation, "no shown " + b.script + " for the binding");
