@@ -216,7 +216,7 @@ void Car_Controller::parked() {
         show(c.UICanvas, true);
         freeze(c);
         show(c.MusicSource, true);
-        start_routine("Level_Completed");
+        start_routine(&Car_Controller::Level_Completed);
     } else if (is(5, 1)) {
         park_the_car(c);
         Walk_Handler::IsMove = true;

@@ -134,7 +134,7 @@ void Character_Controller::objective(const std::string& line) { NextObjective->t
 
 void Character_Controller::debounce() {
     trigger_hitted = true;
-    start_routine("trigger_False");
+    start_routine(&Character_Controller::trigger_False);
 }
 
 Routine Character_Controller::trigger_False() {
@@ -203,11 +203,11 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
                  s.cut_to(*c->Cam_Positions[0]);
              }
              s.flash();
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"HusbandwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Father");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Father);  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"NewspaperPick"}, [](Self& s, GameObject&) {
@@ -243,14 +243,14 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
          }},
         {{"MotherCarTrigger", "MotherCarTriggerPark"}, [](Self& s, GameObject&) {
              s.drive();
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"MotherCarTrigger4"}, [](Self& s, GameObject&) {
              s.drive();
              if (Game_Controller* c = s.controller())
                  if (GameObject* third = c->Player->child(2)) third->set_active(false);
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"Doctor_Trigger"}, [](Self& s, GameObject& zone) {
@@ -259,27 +259,27 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.cut_to(named("Doctorcam_pos"));
              if (Game_Controller* c = s.controller()) child_of(*c->Player, 0).set_active(false);
              animator_of(named("Doctor_Character")).set_enabled(true);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"BacktocarTrigger"}, [](Self& s, GameObject&) {
              s.drive();
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"GirlwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jerry");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Jerry);  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"BoywakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jhon");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Jhon);  // which tells the zone's TriggerAction
              s.debounce();
          }},
-        {{"BoyDin_Trigger"}, [](Self& s, GameObject&) { s.start_routine("BoyDin_TrigAct"); s.debounce(); }},
-        {{"BreakfastTrigger"}, [](Self& s, GameObject&) { s.start_routine("Ask_Breakfast"); s.debounce(); }},
-        {{"ServedTriggerHusband"}, [](Self& s, GameObject&) { s.start_routine("ServerdHusband"); s.debounce(); }},
-        {{"ServedTriggerBoy"}, [](Self& s, GameObject&) { s.start_routine("ServerdBoy"); s.debounce(); }},
-        {{"ServedTriggerGirl"}, [](Self& s, GameObject&) { s.start_routine("ServerdGirl"); s.debounce(); }},
+        {{"BoyDin_Trigger"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::BoyDin_TrigAct); s.debounce(); }},
+        {{"BreakfastTrigger"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::Ask_Breakfast); s.debounce(); }},
+        {{"ServedTriggerHusband"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdHusband); s.debounce(); }},
+        {{"ServedTriggerBoy"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdBoy); s.debounce(); }},
+        {{"ServedTriggerGirl"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdGirl); s.debounce(); }},
         {{"BoyBagTrigger", "GirlBagTrigger"}, [](Self& s, GameObject&) {
              s.flash();
              s.hands("SchoolBag");
@@ -287,12 +287,12 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
          }},
         {{"BoyCarTrigger"}, [](Self& s, GameObject&) {
              s.flash();
-             s.start_routine("BoyInsideCar");
+             s.start_routine(&Character_Controller::BoyInsideCar);
              s.debounce();
          }},
         {{"GirlCarTrigger"}, [](Self& s, GameObject&) {
              s.flash();
-             s.start_routine("GirlInsideCar");
+             s.start_routine(&Character_Controller::GirlInsideCar);
              s.debounce();
          }},
         {{"Kit_Cookies_Trigger"}, [](Self& s, GameObject&) {
@@ -320,7 +320,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.flash();
              s.cut_to(named("CamPos9"));
              if (Game_Controller* c = s.controller()) child_of(*c->playerJerry, 0).set_active(false);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"FatherDinning"}, [](Self& s, GameObject& zone) {
@@ -328,7 +328,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.flash();
              s.cut_to(named("Pos5cam"));
              if (Game_Controller* c = s.controller()) child_of(*c->playerfather, 0).set_active(false);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"MotherTalkTrigger"}, [](Self& s, GameObject&) {
@@ -379,13 +379,13 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              // The washing machine starts turning.
              animator_of(child_of(child_of(named("MachineNew"), 0), 1)).set_enabled(true);
              s.debounce();
-             s.invoke("Level_9_EndCutSceneCall", 0.5);
+             s.invoke(&Character_Controller::Level_9_EndCutSceneCall, 0.5);
          }},
         {{"HusbandTrigger"}, [](Self& s, GameObject&) { s.debounce(); }},
         {{"MusicRoomTrigger"}, [](Self& s, GameObject&) {
              s.flash();
              if (Game_Controller* c = s.controller()) child_of(*c->PlayerMother, 0).set_active(false);
-             s.invoke("L10_EndCutSceneCall", 0.2);
+             s.invoke(&Character_Controller::L10_EndCutSceneCall, 0.2);
              s.debounce();
          }},
         {{"MomTriggerWithFather"}, [](Self& s, GameObject&) {
@@ -395,7 +395,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              dummy.set_active(true);
              animator_of(dummy).play("Sit");
              s.flash();
-             s.invoke("LevelCompleted_10", 5);
+             s.invoke(&Character_Controller::LevelCompleted_10, 5);
              s.debounce();
          }},
     };
@@ -752,13 +752,13 @@ void Character_Controller::Level_9_EndCutSceneCall() {
         c->PlayerCanvas->set_enabled(false);
     }
     Game_Controller::instance->StartCamera->set_active(true);
-    start_routine("CallCutScene9");
+    start_routine(&Character_Controller::CallCutScene9);
 }
 
 void Character_Controller::L10_EndCutSceneCall() {
     if (Game_Controller* c = controller()) c->PlayerCanvas->set_enabled(false);
     Game_Controller::instance->StartCamera->set_active(true);
-    start_routine("CallCutScene10");
+    start_routine(&Character_Controller::CallCutScene10);
 }
 
 Routine Character_Controller::CallCutScene9() { co_await wait(0.01); }

@@ -86,10 +86,10 @@ void Conversation_Handler::ShowDlgBar(const std::string& messege) {
     }
 
     if (istype) {
-        start_routine("typeText");
+        start_routine(&Conversation_Handler::typeText);
     } else {
         set_bar_text(Dialogs.at(std::size_t(n)));
-        start_routine("nextdialog");
+        start_routine(&Conversation_Handler::nextdialog);
     }
 }
 
@@ -101,7 +101,7 @@ Routine Conversation_Handler::typeText() {
         }
         co_await wait(TimePause);
     }
-    start_routine("nextdialog");
+    start_routine(&Conversation_Handler::nextdialog);
 }
 
 Routine Conversation_Handler::nextdialog() {
@@ -112,8 +112,8 @@ Routine Conversation_Handler::nextdialog() {
 // A "next" control may call this mid-line: the earlier line's typing and
 // timer must not go on acting on the new line.
 void Conversation_Handler::stop_line() {
-    stop_routine("typeText");
-    stop_routine("nextdialog");
+    stop_routine(&Conversation_Handler::typeText);
+    stop_routine(&Conversation_Handler::nextdialog);
 }
 
 void Conversation_Handler::next_dialog() {

@@ -183,7 +183,7 @@ void Game_Controller::start() {
         ads.ShowBanner(0);
     });
     // After the set-up above, so that skip can stop the opening by name.
-    start_routine("StartingAnim");
+    start_routine(&Game_Controller::StartingAnim);
 }
 
 void Game_Controller::update() {
@@ -209,7 +209,7 @@ void Game_Controller::on_destroy() {
 
 void Game_Controller::Game_Start() {
     // The card can be taken before the opening has shown it.
-    stop_routine("StartingAnim");
+    stop_routine(&Game_Controller::StartingAnim);
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
         ads.ShowBanner(0);
@@ -306,7 +306,7 @@ void Game_Controller::callMethod() {
 }
 
 void Game_Controller::skip() {
-    stop_routine("StartingAnim");
+    stop_routine(&Game_Controller::StartingAnim);
     show(ObjectivePanel, true);
     switch (level_no) {
         case 0:
@@ -341,7 +341,7 @@ void Game_Controller::LevelCompleted() {
 
     AdsManager::Request([&](AdsManager& ads) {
         ads.AnalyticsEvent(mode, level_no, "Complete");
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(false);
     });
 
@@ -359,7 +359,7 @@ void Game_Controller::LevelCompleted() {
     // The last family level opens the day mode.
     if (LevelSelectionHandler::Level_No == k_last_level) saved::UnlockMode.set(1, 1);
 
-    start_routine("CompletePanel");
+    start_routine(&Game_Controller::CompletePanel);
 }
 
 Routine Game_Controller::CompletePanel() {
@@ -396,7 +396,7 @@ void Game_Controller::LevelFailed() {
     GlobalScripts::GameStarted = false;
     show_all(GameUI, false);
 
-    start_routine("Failed_Panel");
+    start_routine(&Game_Controller::Failed_Panel);
 }
 
 void Game_Controller::level_timed_out() {
@@ -417,7 +417,7 @@ Routine Game_Controller::Failed_Panel() {
 
     co_await wait(0.001);
     AdsManager::Request([&](AdsManager& ads) {
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(false);
     });
     co_await hold_level_over();
@@ -462,7 +462,7 @@ void Game_Controller::Pause() {
         show(CarController, false);
     }
     AdsManager::Request([&](AdsManager& ads) {
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(true);
     });
 }
@@ -625,7 +625,7 @@ void Game_Controller::WashMouth() {
             if (anim) anim->play("Wash");
             // As long as the wash clips on the base layer, and a little more.
             const double clips = anim ? anim->clip_count : 0;
-            invoke("LevelCompleted", clips + 2.3);
+            invoke(&Game_Controller::LevelCompleted, clips + 2.3);
             break;
         }
         case 1:
@@ -642,7 +642,7 @@ void Game_Controller::WashMouth() {
 
 void Game_Controller::Pick() {
     plays(Player.get(), "Pick");
-    invoke("levelcom1", 3);
+    invoke(&Game_Controller::levelcom1, 3);
 }
 
 void Game_Controller::levelcom1() { LevelCompleted(); }
@@ -655,7 +655,7 @@ void Game_Controller::Door_open() {
 void Game_Controller::snakeAttack() {
     if (GameObject* spot = named("MotherPos2")) place(*Player, *spot);
     plays(Player.get(), "Hit_Attack");
-    invoke("snakehealthcheck", 1);
+    invoke(&Game_Controller::snakehealthcheck, 1);
 }
 
 void Game_Controller::snakehealthcheck() {
@@ -665,7 +665,7 @@ void Game_Controller::snakehealthcheck() {
     if (bar.fill_amount() <= 0) {
         enable(PlayerCanvas, false);
         show(AttackBtn, false);
-        invoke("LevelCompleted", 1.5);
+        invoke(&Game_Controller::LevelCompleted, 1.5);
     }
 }
 
@@ -676,7 +676,7 @@ void Game_Controller::Fire_Btn() {
     show(StartCamera, true);
     show(played_camera(), false);
     enable(PlayerCanvas, false);
-    start_routine("fireOn");
+    start_routine(&Game_Controller::fireOn);
     plays(Player.get(), "Pick");
 }
 

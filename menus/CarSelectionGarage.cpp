@@ -107,7 +107,7 @@ void CarSelectionGarage::WatchAd() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
 }
 
-void CarSelectionGarage::WatchAdCallback() { invoke("DelayReward", 1); }
+void CarSelectionGarage::WatchAdCallback() { invoke(&CarSelectionGarage::DelayReward, 1); }
 
 // Unlocks whichever car is on view when it runs.
 void CarSelectionGarage::DelayReward() {

@@ -100,7 +100,7 @@ void MotherSelection::WatchAd() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
 }
 
-void MotherSelection::WatchAdCallback() { invoke("DelayReward", 1); }
+void MotherSelection::WatchAdCallback() { invoke(&MotherSelection::DelayReward, 1); }
 
 // Unlocks whichever mother is on view when it runs.
 void MotherSelection::DelayReward() {

@@ -10,7 +10,7 @@
 
 namespace hs {
 
-void splash::start() { start_routine("splashoff"); }
+void splash::start() { start_routine(&splash::splashoff); }
 
 Routine splash::splashoff() {
     co_await wait(4);

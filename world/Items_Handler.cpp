@@ -8,7 +8,7 @@
 
 namespace hs {
 
-void Items_Handler::start() { invoke_repeating("blinking", 0.5, 0.5); }
+void Items_Handler::start() { invoke_repeating(&Items_Handler::blinking, 0.5, 0.5); }
 
 void Items_Handler::blinking() {
     if (Renderer* mesh = get_component<Renderer>()) mesh->set_enabled(!mesh->enabled());
