@@ -4,6 +4,7 @@
 
 #include "family/Game_Controller.h"
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "shell/saved_state.h"
 #include "world/Hand_objects.h"
 #include "world/Items_Handler.h"
@@ -14,10 +15,6 @@ namespace hs {
 Ref<Character_Controller> Character_Controller::instance;
 
 namespace {
-
-void show_object(GameObject* o, bool shown) {
-    if (o) o->set_active(shown);
-}
 
 // The carrying pose lives on this layer of the player's controller.
 constexpr int k_carry_layer = 6;
@@ -74,8 +71,8 @@ void Character_Controller::on_destroy() {
     player_hud_seat().leave(*this);
 }
 
-void Character_Controller::show_door_button(bool shown) { show_object(DoorButton.get(), shown); }
-void Character_Controller::show_pick_button(bool shown) { show_object(PickItemBtn.get(), shown); }
+void Character_Controller::show_door_button(bool shown) { show_if_set(DoorButton.get(), shown); }
+void Character_Controller::show_pick_button(bool shown) { show_if_set(PickItemBtn.get(), shown); }
 void Character_Controller::write_objective(const std::string& line) {
     if (Text* t = NextObjective.get()) t->text = line;
 }
@@ -106,7 +103,7 @@ void Character_Controller::flash() {
 void Character_Controller::cut_to(const GameObject& marker) {
     Game_Controller* c = controller();
     if (!c) return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->StartCamera->set_active(true);
     c->StartCamera->copy_placement(marker);
 }
@@ -116,7 +113,7 @@ void Character_Controller::drive() {
     Game_Controller* c = controller();
     if (!c) return;
     c->PlayerCanvas->set_enabled(false);
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->CarCamera->set_active(true);
     c->CarController->set_active(true);
     c->Car->set_active(true);
@@ -474,7 +471,7 @@ void Character_Controller::close_zone(std::string_view zone) {
 void Character_Controller::cutscene_on() {
     Game_Controller* c = controller();
     if (!c) return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->StartCamera->set_active(true);
     c->PlayerCanvas->set_enabled(false);
 }
@@ -483,7 +480,7 @@ void Character_Controller::back_to_play() {
     Game_Controller* c = controller();
     if (!c) return;
     c->StartCamera->set_active(false);
-    show_object(c->played_camera(), true);
+    show_if_set(c->played_camera());
     c->PlayerCanvas->set_enabled(true);
 }
 
@@ -772,7 +769,7 @@ Routine Character_Controller::Newpaper_Seller() {
     co_await wait(1);
     c = controller();
     if (!c) co_return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->PlayerCanvas->set_enabled(false);
     c->StartCamera->set_active(true);
     shot("CamNewspaperSellerPos");

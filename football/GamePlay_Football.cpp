@@ -4,10 +4,10 @@
 #include "platform/kits/item_selector.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 #include "world/Timer.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

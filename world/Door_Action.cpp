@@ -1,9 +1,9 @@
 #include "world/Door_Action.h"
 
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "world/PlayerHud.h"
 #include "world/StoryHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

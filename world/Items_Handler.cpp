@@ -1,10 +1,10 @@
 #include "world/Items_Handler.h"
 
 #include "platform/media.h"
+#include "platform/show.h"
 #include "platform/ui.h"
 #include "world/Hand_objects.h"
 #include "world/PlayerHud.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

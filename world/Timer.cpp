@@ -1,8 +1,8 @@
 #include "world/Timer.h"
 
+#include "platform/show.h"
 #include "shell/saved_state.h"
 #include "world/countdown.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

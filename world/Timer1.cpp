@@ -1,8 +1,8 @@
 #include "world/Timer1.h"
 
+#include "platform/show.h"
 #include "world/LevelHost.h"
 #include "world/countdown.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

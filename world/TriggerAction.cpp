@@ -2,8 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/show.h"
 #include "world/ZoneDispatcher.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "platform/ui.h"
 #include "world/LevelHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
