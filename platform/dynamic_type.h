@@ -21,8 +21,6 @@
 
 namespace hs {
 
-enum class FieldNeed { Optional, Required };
-
 // The type registered under `name`. The first call makes it (define fills
 // it in) and keeps it for the whole process; later calls return that one
 // without calling define, since every launch registers its types again.

@@ -62,6 +62,9 @@ public:
 
 template <class T> const Codec& codec_of();
 
+// Whether a scene must set a field (validate reports an empty required one).
+enum class FieldNeed { Optional, Required };
+
 struct FieldInfo {
     std::string name;
     const Codec* codec = nullptr;
