@@ -35,8 +35,8 @@ TypeInfo& register_dynamic_type(const std::string& name, const std::function<voi
 bool is_dynamic_type(std::string_view name) { return dynamic_types().count(name) != 0; }
 
 void add_dynamic_operation(TypeInfo& t, std::string name, std::function<void(Component&)> call) {
-    t.operations.push_back({std::move(name), OperationInfo::Arg::None,
-                            [call = std::move(call)](Component& c, const OpArg&) { call(c); }, {}});
+    t.operations.push_back(
+        {std::move(name), ValueKind::None, [call = std::move(call)](Component& c, const Value&) { call(c); }, {}});
 }
 
 namespace detail {

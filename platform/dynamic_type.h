@@ -40,16 +40,16 @@ template <class T>
 class SettableRefCodec final : public Codec {
 public:
     const Codec& base() const { return codec_of<Ref<T>>(); }
-    ValueKind kind() const override { return ValueKind::Reference; }
+    ValueKind kind() const override { return ValueKind::Object; }
     std::string describe() const override { return base().describe(); }
     void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override { base().read_json(p, j, ctx); }
     nlohmann::ordered_json write_json(const void* p) const override { return base().write_json(p); }
-    Scalar get(const void* p) const override { return base().get(p); }
+    Value get(const void* p) const override { return base().get(p); }
     GameObject* object(const void* p) const override { return base().object(p); }
     bool empty(const void* p) const override { return base().empty(p); }
-    bool set(void* p, const Scalar& s) const override {
-        const std::string* path = std::get_if<std::string>(&s);
-        if (!path) return false;
+    bool set(void* p, const Value& s) const override {
+        if (!fits(s, ValueKind::Text)) return false;
+        const std::string* path = &s.s;
         auto& ref = *static_cast<Ref<T>*>(p);
         if (path->empty()) {
             ref = nullptr;

@@ -12,7 +12,7 @@ bool shown(const Component& c) { return c.enabled() && c.owner() && c.owner()->a
 Component* shared_instance(const TypeInfo& t) {
     if (t.shared_instance.empty()) return nullptr;
     const FieldInfo* f = t.find_static_field(t.shared_instance);
-    if (!f || f->codec->kind() != ValueKind::Reference) return nullptr;
+    if (!f || f->codec->kind() != ValueKind::Object) return nullptr;
     if (GameObject* o = f->codec->object(f->static_address))
         for (auto& c : o->components())
             if (&c->type() == &t) return c.get();
@@ -47,7 +47,7 @@ std::optional<std::string> unregistered_call(std::string_view type, std::string_
     return std::nullopt;
 }
 
-bool call_script(std::string_view type, std::string_view operation, Presence need, const OpArg* arg) {
+bool call_script(std::string_view type, std::string_view operation, Presence need, const Value* arg) {
     if (auto why = unregistered_call(type, operation)) {
         if (Engine* e = Engine::current()) e->log().error("call by name: " + *why);
         return false;

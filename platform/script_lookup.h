@@ -33,6 +33,6 @@ std::optional<std::string> unregistered_call(std::string_view type, std::string_
 // error line naming both; a registered type with no instance in the scene is
 // a quiet false, as a screen that is not in this scene.
 bool call_script(std::string_view type, std::string_view operation, Presence need = Presence::Exists,
-                 const OpArg* arg = nullptr);
+                 const Value* arg = nullptr);
 
 }  // namespace hs

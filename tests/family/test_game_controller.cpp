@@ -525,7 +525,7 @@ TEST_F(GameControllerTest, SpecialObjectiveCardsSwitchOffTheirLayerAndStartTheCl
     const TypeInfo* timer = TypeRegistry::get().find("Timer");
     ASSERT_NE(timer, nullptr);
     const FieldInfo* started = timer->find_static_field("GameStarted");
-    EXPECT_TRUE(scalar_equals(started->codec->get(started->static_address), Scalar(true)));
+    EXPECT_TRUE(values_equal(started->codec->get(started->static_address), Value::of_bool(true)));
 }
 
 // ---- every frame ---------------------------------------------------------------------

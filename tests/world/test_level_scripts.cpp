@@ -472,7 +472,7 @@ TEST_F(LevelScriptTest, ASceneFileBindsTheRowsFieldsAndAButtonRunsAStage) {
     ASSERT_TRUE(talk);
     const FieldInfo* cam1 = talk->type().find_field("cam1");
     ASSERT_TRUE(cam1);
-    EXPECT_EQ(std::get<std::string>(cam1->codec->get(cam1->locate(talk))), "CubeOff");
+    EXPECT_EQ(cam1->codec->get(cam1->locate(talk)).s, "CubeOff");
     EXPECT_TRUE(cam1->codec->set(cam1->locate(talk), std::string("Canvas/DoorHand")));
     EXPECT_EQ(dynamic_cast<LevelScript*>(talk)->field<Ref<GameObject>>("cam1")->get(), hand);
 }
