@@ -195,7 +195,7 @@ private:
                 if (!m) return Outcome::fail(where + " has no member " + a.member);
                 slot = {m->address(slot.address), m->codec};
                 where += "." + a.member;
-            } else if (slot.codec->kind() == ValueKind::Reference) {
+            } else if (slot.codec->kind() == ValueKind::Object) {
                 // Through a reference to a script, on to that script's own fields.
                 Component* c = slot.codec->component(slot.address);
                 if (!c) {

@@ -741,10 +741,10 @@ bool cmd_swipe(Line& ln, std::string_view ctx, std::string_view usage, Command& 
     const auto take_coord = [&](std::string_view name, double limit, double& out) {
         Value v;
         if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
-        if (v.as_double() < 0.0 || v.as_double() > limit) {
+        if (v.number() < 0.0 || v.number() > limit) {
             return ln.fail(std::string(ctx) + " " + std::string(name) + " must be between 0 and " + format_double(limit));
         }
-        out = v.as_double();
+        out = v.number();
         return true;
     };
     return take_coord("X1", 1280, c.x) && take_coord("Y1", 720, c.y) && take_coord("X2", 1280, c.x2) &&

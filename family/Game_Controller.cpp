@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "family/Character_Controller.h"
 #include "family/family_levels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -118,7 +119,7 @@ void Game_Controller::player_back_at_start(int level) {
     place(who, *Player_Positions[std::size_t(level)].require("Player_Positions[" + std::to_string(level) + "]"));
 }
 
-void Game_Controller::flash() { show(EmptyPanel, true); }
+void Game_Controller::flash() { show_if_set(EmptyPanel); }
 
 void Game_Controller::camera_to(const std::string& marker) {
     if (GameObject* m = named(marker)) StartCamera.require("StartCamera")->copy_placement(*m);

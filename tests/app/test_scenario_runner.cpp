@@ -137,6 +137,7 @@ TEST_F(RunnerTest, AFieldTargetGoesThroughAReferenceOnToTheScriptsOwnFields) {
     EXPECT_THAT(s, HasSubstr("DailyRewardsButton[3].DayText \"Day 4\": ok"));
     EXPECT_THAT(s, HasSubstr("FAIL: DailyRewadsInterface.DailyRewardsButton[3] (RewardButton) has no field Nope"));
     EXPECT_THAT(s, HasSubstr("FAIL: MainMenu.MainPanel is an object, not a script"));
+}
 
 // A call whose argument the operation cannot take is refused alike by
 // validate (in a binding) and by the runner (in a `call`), in one message.
