@@ -40,7 +40,7 @@ struct Value {
 
     Value() = default;
     // A literal in code reads as the value it is: set(field, 0LL), set(field, "Level3/Cam2").
-    Value(bool v) : Value(of_bool(v)) {}
+    explicit Value(bool v) : Value(of_bool(v)) {}
     Value(long long v) : Value(of_int(v)) {}
     Value(double v) : Value(of_float(v)) {}
     Value(std::string v) : Value(of_text(std::move(v))) {}
