@@ -155,7 +155,7 @@ void LevelSelectionHandler::BackToSelection() {
     if (IsLoading) return;
     if (AudioSource* click = ButtonClick.get()) click->play();
     CancelAlerts();
-    for (const Ref<GameObject>& o : MainMenu::familyMode ? BackToGarage : BackToCharacters) show(o, true);
+    for (const Ref<GameObject>& o : MainMenu::familyMode ? BackToGarage : BackToCharacters) show_if_set(o);
     game_object().set_active(false);
 }
 

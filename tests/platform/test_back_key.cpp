@@ -48,7 +48,7 @@ protected:
         bd.target = clicks->owner();
         bd.script = "Clicks";
         bd.operation = "Pressed";
-        bd.argument = OpArg::of_string(name);
+        bd.argument = Value::of_text(name);
         b->on_click.push_back(bd);
         return o;
     }
