@@ -613,7 +613,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     JsonView doc;
     if (!parse_document(text, file_label, docs, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
-    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false};
+    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false, {}, {}};
     SceneFiles files;
     const fs::path root = real_path(file_label);
     files.chain.push_back({root, file_label});

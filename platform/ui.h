@@ -13,6 +13,8 @@
 
 namespace hs {
 
+class SceneManager;
+
 // Where a binding finds the script it calls.
 enum class BindingReach {
     // The script `script` on the object `target`.
@@ -34,7 +36,7 @@ struct Binding {
     std::string script;     // a script type (or a data script's own name) on target;
                             // empty with operation "SetActive" (true/false): the target itself
     std::string operation;  // its operation or routine
-    OpArg argument;         // none, a number, bool, text, or {"object": "path"}
+    Value argument;         // none, a number, bool, text, or {"object": "path"}
     bool pass_value = false;  // pass the control's value (sliders, scrollbars, toggles)
     BindingReach reach = BindingReach::Object;
     static void describe(RecordType<Binding>& t);
@@ -42,7 +44,7 @@ struct Binding {
 
 // Calls every binding in order inside the engine's catch. A live-script
 // binding whose script has no shown instance is reported and skipped.
-void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value = nullptr);
+void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const Value* value = nullptr);
 
 enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Stretch };
 template <> struct EnumNames<Anchor> {
@@ -186,6 +188,11 @@ private:
 
 // True when the object and every ancestor canvas let input through.
 bool screen_layer_enabled(const GameObject& o);
+
+// The screen layers of the current scene and the kept objects, in the order
+// they are drawn: the outermost shown objects with a RectTransform or Canvas,
+// by canvas sort order (ties in hierarchy order, the current scene first).
+std::vector<GameObject*> screen_layers(SceneManager& scenes);
 
 // The back key's button: of the buttons marked back_key that take input, the
 // one drawn last (on top): screen layers by canvas sort order (ties in
