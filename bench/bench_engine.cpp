@@ -3,7 +3,8 @@
 //    10 ns per script per frame);
 //  - a routine started by name, awaiting wait(0) and finishing;
 //  - delayed calls of a registered operation, dispatched in a tick;
-//  - load_scene_text of a generated scene of 2,000 objects (goal: under 20 ms).
+//  - load_scene_text of a generated scene of 2,000 objects (goal: under 3 ms),
+//    and the parse alone with the scene reader's simdjson and with nlohmann.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/json_view.h"
 #include "platform/platform_types.h"
 #include "platform/scene.h"
 #include "platform/scene_file.h"
@@ -266,7 +268,25 @@ void BM_LoadScene2000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
 
-// Parsing alone, to tell the JSON library's share from the loader's.
+// Parsing alone, to tell the JSON library's share from the loader's: the
+// scene reader's (simdjson), and nlohmann's (the reader scene files had before,
+// still used for records and settings).
+void BM_ParseScene2000Simdjson(benchmark::State& state) {
+    int expected = 0;
+    const std::string text = make_scene_text(expected);
+    JsonDocument doc;
+    std::string error;
+    for (auto _ : state) {
+        if (!doc.parse(text, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ParseScene2000Simdjson)->Unit(benchmark::kMillisecond);
+
 void BM_ParseScene2000Json(benchmark::State& state) {
     int expected = 0;
     const std::string text = make_scene_text(expected);

@@ -5,6 +5,8 @@
 //    over wall time (goal: at least 500).
 //  - BM_FamilyLevelFrame/N: one 60 fps frame (scripts, physics, routines; no
 //    drawing) of level N in play.
+//  - BM_LoadFamilyScene: assets/scenes/GamePlay.json read with its part files
+//    (the house, the town, the twelve levels) into a scene (goal: under 15 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,7 +18,10 @@
 #include "app/scenario_runner.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
+#include "platform/engine.h"
 #include "platform/reflect.h"
+#include "platform/scene.h"
+#include "platform/scene_file.h"
 #include "platform/script_lookup.h"
 
 namespace {
@@ -85,6 +90,29 @@ void BM_FamilyLevelFrame(benchmark::State& state) {
 // 3,000 frames (50 s) stay inside every level's countdown, so the level is
 // still in play (a finished level runs at time scale 0.001 and costs nothing).
 BENCHMARK(BM_FamilyLevelFrame)->DenseRange(0, 11)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFamilyScene(benchmark::State& state) {
+    hs::register_game_types();
+    hs::Engine e;  // components may look for the running engine
+    const auto file = k_source / "assets/scenes/GamePlay.json";
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<hs::Scene>("GamePlay");
+        state.ResumeTiming();
+        hs::SceneFileReport r = hs::load_scene_file(file, *scene);
+        if (!r.ok()) {
+            state.SkipWithError(r.errors.front().c_str());
+            return;
+        }
+        objects = r.objects;
+        state.PauseTiming();
+        scene.reset();  // freeing the objects is not part of the load
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_LoadFamilyScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

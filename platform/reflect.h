@@ -528,10 +528,11 @@ public:
     void read(void* p, const J& j, LoadContext& ctx) const {
         if (!j.is_array() || j.size() != N) { ctx.error("expected " + describe() + ", got " + json_type_name(j)); return; }
         V v;
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) { ctx.error("expected " + describe() + ", got " + json_type_name(j[i]) + " in it"); return; }
+        int i = 0;
+        for (const auto& e : j) {  // one pass: a scene file's list is not indexed in place
+            if (!e.is_number()) { ctx.error("expected " + describe() + ", got " + json_type_name(e) + " in it"); return; }
             std::string why;
-            if (!json_to_float(j[i], v[i], why)) { ctx.error(why); return; }
+            if (!json_to_float(e, v[i++], why)) { ctx.error(why); return; }
         }
         *static_cast<V*>(p) = v;
     }

@@ -15,14 +15,6 @@ void write(Component& c, const std::string& s) {
     if (Text* t = c.game_object().get_component<Text>(); t && t->text != s) t->text = s;
 }
 
-// The shown camera the window draws through: the highest depth wins.
-const Camera* drawing_camera() {
-    const Camera* best = nullptr;
-    for (const Camera* c : engine().find_objects_of_type<Camera>())
-        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
-    return best;
-}
-
 }  // namespace
 
 void SpeedReadout::update() {
@@ -60,6 +52,19 @@ void RouteArrow::update() {
         up = q * glm::vec3(0, 1, 0);
     }
     write(*this, route_arrow_text(d.x * right.x + d.z * right.z, d.x * up.x + d.z * up.z, best));
+}
+
+// The shown camera the window draws through: the highest depth wins.
+const Camera* RouteArrow::drawing_camera() {
+    if (m_cameras_version != GameObject::structure_version()) {
+        m_cameras.clear();
+        for (const Camera* c : engine().find_objects_of_type<Camera>()) m_cameras.push_back(c);
+        m_cameras_version = GameObject::structure_version();
+    }
+    const Camera* best = nullptr;
+    for (const Camera* c : m_cameras)
+        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
 }
 
 void RouteArrow::describe(ComponentType<RouteArrow>& t) { t.field("car", &RouteArrow::car).field("tag", &RouteArrow::tag); }

@@ -5,7 +5,9 @@
 //                 `tag`, "target" by default, which the car clears as it
 //                 passes them) as the player sees it on screen, and how far
 //                 it is: "↗ 45 m". Empty when no mark is shown.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/kits/vehicle.h"
 #include "platform/object.h"
@@ -20,12 +22,21 @@ public:
     static void describe(ComponentType<SpeedReadout>& t);
 };
 
+class Camera;
+
 class RouteArrow : public Component {
 public:
     Ref<GameObject> car;
     std::string tag = "target";
     void update() override;
     static void describe(ComponentType<RouteArrow>& t);
+
+private:
+    // The scene's shown cameras, looked up again only when its objects or
+    // components change (not every frame).
+    std::vector<const Camera*> m_cameras;
+    std::uint64_t m_cameras_version = ~std::uint64_t(0);
+    const Camera* drawing_camera();
 };
 
 // One of eight arrows for a direction on the screen (x right, y up), then
