@@ -7,7 +7,8 @@
 //    GamePlay` (the family scene with the town and the twelve levels) after
 //    three seconds of drawing (goal: under 100 MB).
 //  - BM_PeakMemoryHeadlessLevel: the same of `homesteps scenario
-//    tests/scenarios/family/level00_play.scn` (goal: under 30 MB).
+//    tests/scenarios/family/level00_play.scn` without its shots (goal: under
+//    30 MB).
 // Skipped where Xvfb is not installed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -203,18 +204,31 @@ void BM_PeakMemoryWindowFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryWindowFamily)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The level's scenario without its `shot` lines: a saved picture draws a
+// frame in software (about 11 MB of pictures), which a headless run does not.
+fs::path headless_level_scenario() {
+    const fs::path out = fs::temp_directory_path() / ("hs-bench-level00-" + std::to_string(getpid()) + ".scn");
+    std::ifstream in(k_source / "tests/scenarios/family/level00_play.scn");
+    std::ofstream o(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(' ') == std::string::npos || line.compare(line.find_first_not_of(' '), 5, "shot ") != 0)
+            o << line << '\n';
+    return out;
+}
+
 void BM_PeakMemoryHeadlessLevel(benchmark::State& state) {
     long peak = 0;
+    const fs::path scenario = headless_level_scenario();
     for (auto _ : state) {
-        Run r = run_game({"scenario", (k_source / "tests/scenarios/family/level00_play.scn").string(), "--assets",
-                          (k_source / "assets").string()},
-                         "", false);
+        Run r = run_game({"scenario", scenario.string(), "--assets", (k_source / "assets").string()}, "", false);
         if (!r.ok) {
             state.SkipWithError("the level 0 scenario failed");
+            fs::remove(scenario);
             return;
         }
         peak = std::max(peak, r.peak_kb);
     }
+    fs::remove(scenario);
     state.counters["peak_MB"] = double(peak) / 1024;
 }
 BENCHMARK(BM_PeakMemoryHeadlessLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
