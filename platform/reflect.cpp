@@ -60,11 +60,12 @@ void TypeRegistry::add(TypeInfo* info) {
     auto [it, fresh] = m_types.emplace(info->name, info);
     if (!fresh && it->second != info)
         throw std::logic_error("two component types registered as " + info->name);
+    m_by_name.emplace(it->first, it->second);
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = m_types.find(name);
-    return it == m_types.end() ? nullptr : it->second;
+    auto it = m_by_name.find(name);
+    return it == m_by_name.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/handle.h"
@@ -216,6 +217,9 @@ public:
 
 private:
     std::map<std::string, TypeInfo*, std::less<>> m_types;
+    // The same by a hash of the name (keys view m_types' own), for the
+    // lookups a scene load and scripts make by the thousand.
+    std::unordered_map<std::string_view, TypeInfo*> m_by_name;
     std::vector<std::function<void()>> m_extra_resets;
 };
 

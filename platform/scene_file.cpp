@@ -82,7 +82,15 @@ bool same_value(const JsonView& a, const JsonView& b) {
 // replaces an earlier one).
 using Members = std::vector<std::pair<std::string_view, JsonView>>;
 void sort_members(Members& m) {
-    std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (m.size() > 24) {
+        std::stable_sort(m.begin(), m.end(), by_key);
+    } else {
+        // A component's few fields: in place, equal keys kept in order, and
+        // without the buffer stable_sort allocates each time.
+        for (std::size_t i = 1; i < m.size(); ++i)
+            for (std::size_t j = i; j > 0 && by_key(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
+    }
     std::size_t w = 0;
     for (std::size_t r = 0; r < m.size(); ++r) {
         if (r + 1 < m.size() && m[r + 1].first == m[r].first) continue;
