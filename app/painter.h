@@ -5,9 +5,10 @@
 // full-screen ad. What it draws from pictures (texts, sprites, plain
 // colours) comes from a PictureCache.
 //
-// A world that looks the same as the frame before (a pause, a cut-scene
-// shot, a player standing still) is drawn once more into a picture of its
-// own and then copied while it stays so.
+// The still part of the world (floors, walls, furniture: everything drawn
+// before the first thing that can move by itself) is drawn once into tiles
+// laid in world space and copied at the camera's whole-pixel offset
+// (app/world_tiles.h); what moves is drawn over them each frame.
 #include <SDL.h>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,7 @@
 namespace hs {
 
 class GameHost;
+class WorldTiles;
 
 struct DrawOptions {
     std::optional<glm::vec2> hover;  // the mouse, in output pixels: buttons under it light up
@@ -35,14 +37,15 @@ public:
     void paint(GameHost& host, const DrawOptions& options = {});
 
 private:
-    class Frame;          // one frame's drawing
-    struct WorldPicture;  // the world as last drawn, reused while it stays the same
-    struct Scratch;       // one frame's lists
+    class Frame;       // one frame's drawing
+    struct Scratch;    // one frame's lists
+    struct WorldState; // what the still world looked like, door swings
 
     SDL_Renderer* m_renderer;
     PictureCache& m_pictures;
-    std::unique_ptr<WorldPicture> m_world;
     std::unique_ptr<Scratch> m_scratch;
+    std::unique_ptr<WorldState> m_state;
+    std::unique_ptr<WorldTiles> m_tiles;
 };
 
 }  // namespace hs
