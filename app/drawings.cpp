@@ -265,9 +265,18 @@ void glow(Pen& p, V2 h, C4 c) {
     p.ring({0, 0}, h * 0.86f, std::min(h.x, h.y) * 0.08f, with_alpha(lighten(c, 0.3f), c.a));
 }
 
+// A step of a trail: a chevron pointing on along the way, with a dark rim
+// so it reads on light floors and dark roads alike.
 void footstep(Pen& p, V2 h, C4 c) {
-    p.ellipse({0, h.y * 0.28f}, {h.x * 0.85f, h.y * 0.62f}, c);
-    p.ellipse({0, -h.y * 0.66f}, {h.x * 0.62f, h.y * 0.32f}, c);
+    float s = std::min(h.x * 1.6f, h.y);
+    auto chevron = [&](float k, C4 col) {
+        V2 tip{0, s * 0.55f * k}, l{-s * 0.8f * k, -s * 0.25f * k}, r{s * 0.8f * k, -s * 0.25f * k};
+        V2 li{-s * 0.8f * k, -s * 0.75f * k}, ri{s * 0.8f * k, -s * 0.75f * k}, notch{0, s * 0.05f * k};
+        p.polygon({tip, r, ri, notch}, col);
+        p.polygon({tip, notch, li, l}, col);
+    };
+    chevron(1.0f, {0.15f, 0.17f, 0.2f, 0.55f});
+    chevron(0.72f, with_alpha(c, 1));
 }
 
 void bay(Pen& p, V2 h, C4 c) {
@@ -328,6 +337,15 @@ void drums(Pen& p, V2 h, C4 c) {
     }
 }
 
+void stick(Pen& p, V2 h, C4 c) {
+    bool along_x = h.x >= h.y;
+    V2 a = along_x ? V2(-h.x * 0.95f, 0) : V2(0, -h.y * 0.95f), b = -a;
+    float s = std::min(h.x, h.y);
+    p.line(a, b, s * 1.2f, shade(c, 0.75f));
+    p.line(a, b, s * 0.6f, lighten(c, 0.1f));
+    p.ellipse(b, V2(s * 0.6f), shade(c, 0.7f));
+}
+
 using Drawer = void (*)(Pen&, V2, C4);
 const std::map<std::string, Drawer, std::less<>>& drawers() {
     static const std::map<std::string, Drawer, std::less<>> d = {
@@ -361,6 +379,7 @@ const std::map<std::string, Drawer, std::less<>>& drawers() {
         {"tv", tv},
         {"line", clothes_line},
         {"drums", drums},
+        {"stick", stick},
     };
     return d;
 }
@@ -392,7 +411,7 @@ void wood(Pen& p, const PatternArea& a, C4 c) {
             float x0 = std::max(-a.half[run], -a.half[run] - offset + length * float(k));
             float x1 = std::min(a.half[run], x0 + length);
             if (x1 <= x0) continue;
-            float tone = 0.9f + 0.16f * unit(hash3(r, k, a.seed + 1));
+            float tone = 0.93f + 0.1f * unit(hash3(r, k, a.seed + 1));
             C4 col = shade(c, tone);
             V2 lo, hi;
             lo[run] = x0 + seam * 0.5f;
@@ -413,7 +432,7 @@ void tiles(Pen& p, const PatternArea& a, C4 c, float size, float grout_k, bool c
         for (int j = j0; j < j1; ++j) {
             V2 lo{-a.half.x + size * float(i), -a.half.y + size * float(j)};
             V2 hi = glm::min(lo + V2(size), a.half);
-            float tone = checker ? ((i + j) % 2 ? 1.04f : 0.97f) : 0.93f + 0.1f * unit(hash3(i, j, a.seed));
+            float tone = checker ? ((i + j) % 2 ? 1.04f : 0.97f) : 0.97f + 0.05f * unit(hash3(i, j, a.seed));
             C4 col = glm::min(shade(c, tone), C4(1));
             p.rect(lo + V2(grout / 2), hi - V2(grout / 2), col, lighten(col, 0.04f));
         }

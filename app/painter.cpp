@@ -459,17 +459,17 @@ private:
     }
 
     // -- the world
-    // What the world draws this frame, in draw order. Everything before the
-    // first thing that can move by itself (under a physics body or
-    // controlled) is the still part, drawn into tiles; the rest is drawn
-    // over them every frame.
+    // What the world draws this frame, in draw order. Everything below
+    // layer 0 (floors, walls, furniture, zones) up to the first thing that
+    // can move by itself (under a physics body or controlled) is the still
+    // part, drawn into tiles; the rest is drawn over them every frame.
     void prepare_world() {
         Engine& engine = m_host.engine();
         m_view = world_view(engine, m_layout.output);
         collect(m_items);
         m_split = m_items.size();
         for (std::size_t k = 0; k < m_items.size(); ++k)
-            if (m_items[k].look.moves) {
+            if (m_items[k].look.moves || m_items[k].look.layer >= k_first_moving_layer) {
                 m_split = k;
                 break;
             }
@@ -851,7 +851,7 @@ private:
             if (look.flip_x) flip ^= SDL_FLIP_HORIZONTAL;
             double angle = 0;
             float lift = 0;
-            if (look.speed > 0.25f) {
+            if (look.speed > k_walking_speed) {
                 float phase = float(m_host.engine().time().time) * 2 * k_pi * 2.2f;
                 lift = std::abs(std::sin(phase)) * size.y * 0.07f;
                 angle = std::sin(phase) * 5.0;

@@ -22,7 +22,8 @@ void Visual::describe(ComponentType<Visual>& t) {
         .field("upright", &Visual::upright)
         .field("shadow", &Visual::shadow)
         .field("swing", &Visual::swing)
-        .field("caption", &Visual::caption);
+        .field("caption", &Visual::caption)
+        .field("walk_sprite", &Visual::walk_sprite);
 }
 
 bool is_drawing_name(std::string_view name) {
@@ -125,6 +126,7 @@ std::optional<WorldLook> world_look(const GameObject& object) {
         if (look.upright && body) {
             glm::vec3 v = body->velocity();
             look.speed = glm::length(glm::vec2(v.x, v.z));
+            if (look.speed > k_walking_speed && !visual->walk_sprite.empty()) look.sprite = visual->walk_sprite;
         }
         const Collider* c = main_collider(object, false);
         if (c && c->is_trigger) {

@@ -49,7 +49,7 @@ template <> struct EnumNames<Pattern> {
 inline constexpr std::array k_drawings{
     "car", "bed", "table", "sofa", "wardrobe", "counter", "stove", "fridge", "bathtub", "basin",
     "washer", "desk", "shelf", "bench", "tree", "bush", "cone", "door", "arrow", "tyre",
-    "piano", "glow", "footstep", "bay", "goal", "barrier", "post", "tv", "line", "drums"};
+    "piano", "glow", "footstep", "bay", "goal", "barrier", "post", "tv", "line", "drums", "stick"};
 bool is_drawing_name(std::string_view name);
 
 // How a picture name reads: a file under assets/, an emoji, or a drawing.
@@ -70,6 +70,7 @@ public:
     bool shadow = false;   // a soft shadow on the ground under it
     float swing = 0;       // a door leaf: degrees it turns about its left end once its animator has played
     bool caption = false;  // the label shows over the world (a zone's always does): a wheel's prize
+    std::string walk_sprite;  // an upright figure's picture while its body moves (sprite: standing)
     static void describe(ComponentType<Visual>& t);
 };
 
@@ -103,6 +104,12 @@ struct WorldLook {
 inline constexpr int k_zone_layer = -10;
 inline constexpr int k_solid_layer = 0;
 inline constexpr int k_body_layer = 10;
+// Layers below this one are the still world (floors, walls, furniture,
+// zones), which the window draws once and keeps; from it up, things that
+// move (people, pick-ups, the car) are drawn afresh each frame.
+inline constexpr int k_first_moving_layer = 0;
+// Metres a second above which an upright figure walks (and bobs).
+inline constexpr float k_walking_speed = 0.25f;
 
 // The look of an object active in the hierarchy, or nullopt when nothing is
 // drawn for it.
