@@ -418,7 +418,7 @@ void wood(Pen& p, const PatternArea& a, C4 c) {
             hi[run] = x1 - seam * 0.5f;
             lo[axis] = y0 + seam * 0.5f;
             hi[axis] = y1 - seam * 0.5f;
-            p.rect(lo, hi, shade(col, 0.97f), col);
+            p.rect(lo, hi, col);
         }
     }
 }
@@ -434,7 +434,7 @@ void tiles(Pen& p, const PatternArea& a, C4 c, float size, float grout_k, bool c
             V2 hi = glm::min(lo + V2(size), a.half);
             float tone = checker ? ((i + j) % 2 ? 1.04f : 0.97f) : 0.97f + 0.05f * unit(hash3(i, j, a.seed));
             C4 col = glm::min(shade(c, tone), C4(1));
-            p.rect(lo + V2(grout / 2), hi - V2(grout / 2), col, lighten(col, 0.04f));
+            p.rect(lo + V2(grout / 2), hi - V2(grout / 2), col);
         }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <span>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "app/world_tiles.h"
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
+#include "platform/physics.h"
 #include "platform/media.h"
 #include "platform/screen_layout.h"
 #include "platform/services.h"
@@ -83,20 +85,47 @@ WorldView view_through(const Camera* cam, glm::vec2 screen_center, float frame_h
     return v;
 }
 
+// The objects a frame looks at, in hierarchy order, found again only when
+// an object is created, destroyed, moved, shown or hidden or a component
+// comes or goes: a walk over the whole scene each frame was a third of a
+// walking frame.
+struct SceneIndex {
+    std::uint64_t version = ~std::uint64_t(0);
+    const Scene* scene = nullptr;
+    std::vector<GameObject*> drawn;    // a Visual, a collider or a controlled body, active
+    std::vector<Camera*> cameras;      // active
+    std::vector<CameraView*> views;    // active
+
+    void refresh(Engine& engine) {
+        const Scene* active = engine.scenes().active_scene();
+        if (version == GameObject::structure_version() && scene == active) return;
+        version = GameObject::structure_version();
+        scene = active;
+        drawn.clear();
+        cameras.clear();
+        views.clear();
+        engine.for_each_object([&](GameObject& o) {
+            if (!o.active_in_hierarchy()) return;
+            for (auto& c : o.components()) {
+                Component* comp = c.get();
+                if (auto* cam = dynamic_cast<Camera*>(comp)) cameras.push_back(cam);
+                else if (auto* cv = dynamic_cast<CameraView*>(comp)) views.push_back(cv);
+            }
+            if (o.get_component<Visual>() || o.get_component<Collider>() || o.get_component<ControlledBody>())
+                drawn.push_back(&o);
+        });
+    }
+};
+
 // The screen's view: the deepest shown camera that no camera view uses.
-WorldView world_view(Engine& engine, glm::ivec2 output) {
+WorldView world_view(const SceneIndex& index, glm::ivec2 output) {
     const Camera* best = nullptr;
-    std::vector<const Camera*> in_views;
-    engine.for_each_object([&](GameObject& o) {
-        if (auto* cv = o.get_component<CameraView>(); cv && o.active_in_hierarchy())
-            if (const Camera* c = cv->camera.get()) in_views.push_back(c);
-    });
-    engine.for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        auto* cam = o.get_component<Camera>();
-        if (!cam || !cam->enabled() || std::find(in_views.begin(), in_views.end(), cam) != in_views.end()) return;
+    for (Camera* cam : index.cameras) {
+        if (!cam->enabled()) continue;
+        bool in_view = std::any_of(index.views.begin(), index.views.end(), [&](const CameraView* cv) { return cv->camera.get() == cam; });
+        if (in_view) continue;
         if (!best || cam->depth > best->depth) best = cam;
-    });
+    }
     return view_through(best, glm::vec2(output) / 2.0f, float(output.y));
 }
 
@@ -176,6 +205,7 @@ struct Painter::Scratch {
     std::vector<int> indices;
     std::vector<std::size_t> order;
     std::vector<Rect> blockers;  // output rectangles labels keep clear of
+    SceneIndex index;
 };
 
 // What the still part of the world looked like at the last frame, to tell
@@ -214,7 +244,8 @@ public:
           m_indices(painter.m_scratch->indices),
           m_rects(painter.m_scratch->rects),
           m_order(painter.m_scratch->order),
-          m_blockers(painter.m_scratch->blockers) {
+          m_blockers(painter.m_scratch->blockers),
+          m_index(painter.m_scratch->index) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(m_r, &w, &h);
         m_layout = ScreenLayout::for_output({w, h});
@@ -464,8 +495,8 @@ private:
     // can move by itself (under a physics body or controlled) is the still
     // part, drawn into tiles; the rest is drawn over them every frame.
     void prepare_world() {
-        Engine& engine = m_host.engine();
-        m_view = world_view(engine, m_layout.output);
+        m_index.refresh(m_host.engine());
+        m_view = world_view(m_index, m_layout.output);
         collect(m_items);
         m_split = m_items.size();
         for (std::size_t k = 0; k < m_items.size(); ++k)
@@ -477,12 +508,11 @@ private:
 
     void collect(std::vector<Item>& items) {
         items.clear();
-        m_host.engine().for_each_object([&](GameObject& o) {
-            if (auto look = world_look(o)) {
+        for (GameObject* o : m_index.drawn)
+            if (auto look = world_look(*o)) {
                 items.emplace_back();
                 items.back().look = std::move(*look);
             }
-        });
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.look.layer < b.look.layer; });
         const double now = m_host.engine().time().unscaled_time;
         for (Item& i : items) {
@@ -573,6 +603,7 @@ private:
             if (fresh) {
                 tiles.invalidate(i.lo, i.hi);
             } else if (seen.frame + 1 != frame || !same_look(seen.look, i.look)) {
+                if (std::getenv("HS_TILE_DEBUG")) std::fprintf(stderr, "changed %s\n", i.look.object->path().c_str());
                 tiles.invalidate(seen.lo, seen.hi);
                 tiles.invalidate(i.lo, i.hi);
             }
@@ -1141,6 +1172,7 @@ private:
     std::vector<SDL_Rect>& m_rects;
     std::vector<std::size_t>& m_order;
     std::vector<Rect>& m_blockers;
+    SceneIndex& m_index;
 };
 
 Painter::Painter(SDL_Renderer* renderer, PictureCache& pictures)

@@ -52,6 +52,25 @@ void Pen::polygon(std::span<const glm::vec2> pts, std::span<const glm::vec4> col
 }
 
 void Pen::rect(glm::vec2 lo, glm::vec2 hi, glm::vec4 low, glm::vec4 high) {
+    // One colour in a frame that lines up with the pixels: the renderer's
+    // rectangle fill, far cheaper in software than two triangles. Edges
+    // land as the triangles' would (pixel centres inside).
+    if (low == high && m_frame.ax.y == 0 && m_frame.ay.x == 0) {
+        if (low.a <= 0.002f) return;
+        glm::vec2 a = m_frame.at(lo), b = m_frame.at(hi);
+        glm::vec2 mn = glm::min(a, b), mx = glm::max(a, b);
+        SDL_Rect r{int(std::ceil(mn.x - 0.5f)), int(std::ceil(mn.y - 0.5f)), 0, 0};
+        r.w = int(std::ceil(mx.x - 0.5f)) - r.x;
+        r.h = int(std::ceil(mx.y - 0.5f)) - r.y;
+        if (r.w <= 0 || r.h <= 0) return;
+        SDL_Color c = to_sdl(low);
+        bool blended = c.a < 255;
+        SDL_SetRenderDrawBlendMode(m_r, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(m_r, &r);
+        SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+        return;
+    }
     const glm::vec2 p[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const glm::vec4 c[4] = {low, low, high, high};
     polygon(p, c);
