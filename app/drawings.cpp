@@ -577,6 +577,21 @@ void roof(Pen& p, const PatternArea& a, C4 c) {
 
 }  // namespace
 
+void draw_face(Pen& p, glm::vec2 h, float r, glm::vec4 c, FaceStyle style) {
+    const C4 shadow{0.02f, 0.03f, 0.06f, 0.45f * c.a};
+    if (style == FaceStyle::Button) {
+        float lip = std::max(2.0f, h.y * 0.09f);
+        p.soft_rounded({0, -lip * 1.2f}, h, r, 7, with_alpha(shadow, 0.5f * c.a));
+        p.rounded({0, -lip * 0.5f}, {h.x, h.y - lip * 0.5f}, r, shade(c, 0.62f));
+        p.rounded({0, lip * 0.5f}, {h.x, h.y - lip * 0.5f}, r, shade(c, 0.92f), lighten(c, 0.16f));
+        p.rounded({0, h.y * 0.55f}, {h.x - r * 0.6f, h.y * 0.28f}, r * 0.6f, with_alpha(C4(1), 0), with_alpha(C4(1), 0.16f * c.a));
+        return;
+    }
+    p.soft_rounded({0, -2}, h + V2(2), r + 2, 14, with_alpha(shadow, 0.55f * c.a));
+    p.rounded({0, 0}, h, r, with_alpha(lighten(c, 0.18f), std::min(1.0f, c.a + 0.05f)));
+    p.rounded({0, 0}, h - V2(1.5f), std::max(0.0f, r - 1.5f), c, lighten(c, 0.06f));
+}
+
 bool draw_picture(Pen& pen, std::string_view name, glm::vec2 half, glm::vec4 color) {
     auto it = drawers().find(name);
     if (it == drawers().end()) return false;

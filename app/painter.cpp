@@ -470,16 +470,26 @@ private:
         return {p.x, p.y, r.w * m_layout.scale, r.h * m_layout.scale};
     }
 
-    // A text in a box (output pixels), aligned inside it.
+    // A text in a box (output pixels), aligned inside it; a raised one
+    // (on a button, a title) is bold over a soft dark copy of itself.
     void text(const std::string& s, float reference_size, glm::vec4 color, const Rect& box, HAlign h, VAlign v,
-              bool wrap) {
+              bool wrap, bool raised = false) {
         int px = int(std::lround(reference_size));
         TextAlign align = h == HAlign::Left ? TextAlign::Left : h == HAlign::Right ? TextAlign::Right : TextAlign::Center;
-        const PictureCache::Picture* t = m_pictures.text(s, px, color, wrap ? std::max(1, int(box.w)) : 0, align);
+        int wrap_px = wrap ? std::max(1, int(box.w)) : 0;
+        const PictureCache::Picture* t = m_pictures.text(s, px, color, wrap_px, align, raised);
         if (!t) return;
         float x = h == HAlign::Left ? box.x : h == HAlign::Right ? box.x + box.w - t->w : box.x + (box.w - t->w) / 2;
         float y = v == VAlign::Top ? box.y : v == VAlign::Bottom ? box.y + box.h - t->h : box.y + (box.h - t->h) / 2;
         SDL_FRect dst{std::round(x), std::round(y), float(t->w), float(t->h)};
+        if (raised && luminance(color) > 0.5f) {
+            if (const PictureCache::Picture* d = m_pictures.text(s, px, {0, 0, 0, 1}, wrap_px, align, true)) {
+                float off = std::max(1.0f, std::round(1.5f * m_layout.scale));
+                SDL_FRect under{dst.x, dst.y + off, dst.w, dst.h};
+                SDL_SetTextureAlphaMod(d->texture, colour_byte(color.a * 0.3f));
+                SDL_RenderCopyF(m_r, d->texture, nullptr, &under);
+            }
+        }
         SDL_SetTextureAlphaMod(t->texture, colour_byte(color.a));
         SDL_RenderCopyF(m_r, t->texture, nullptr, &dst);
     }
@@ -903,7 +913,7 @@ private:
     // -- words over the world: only the names of places to go (and props
     // that carry a caption), each kept clear of the controls and of each
     // other, nearest the middle first; one with no room is left out.
-    void captions(const std::vector<Item>& items) {
+    void captions(const std::vector<Item>& items, bool keep_clear_of_screen = true) {
         struct Placed {
             const Item* item;
             float distance;
@@ -915,14 +925,14 @@ private:
                 wanted.push_back({&i, glm::length(i.fp.center + m_view.offset - middle)});
         std::stable_sort(wanted.begin(), wanted.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
         std::vector<Rect> taken;
-        for (const Placed& w : wanted) caption(*w.item, taken);
+        for (const Placed& w : wanted) caption(*w.item, taken, keep_clear_of_screen);
     }
 
     static bool overlaps(const Rect& a, const Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
 
-    void caption(const Item& i, std::vector<Rect>& taken) {
+    void caption(const Item& i, std::vector<Rect>& taken, bool keep_clear_of_screen) {
         const float size = 15 * m_layout.scale;
         glm::vec4 white{1, 1, 1, 1};
         glm::vec2 ts = text_size(i.look.label, size, white);
@@ -943,7 +953,8 @@ private:
             Rect r{s.x, s.y, box.x, box.y};
             if (r.x < 0 || r.y < 0 || r.x + r.w > float(m_layout.output.x) || r.y + r.h > float(m_layout.output.y)) continue;
             bool clear = true;
-            for (const Rect& b : m_blockers) clear = clear && !overlaps(r, b);
+            if (keep_clear_of_screen)
+                for (const Rect& b : m_blockers) clear = clear && !overlaps(r, b);
             for (const Rect& b : taken) clear = clear && !overlaps(r, b);
             if (!clear) continue;
             taken.push_back(r);
@@ -1001,7 +1012,7 @@ private:
                 case Look::Disabled: c = greyed(c); break;
                 default: break;
             }
-            image(*img, out, c);
+            image(*img, out, c, state != Look::Plain);
         }
         if (auto* cv = o.get_component<CameraView>(); cv && cv->enabled()) camera_view(*cv, out);
         if (auto* s = o.get_component<Slider>(); s && s->enabled()) slider(*s, e.rect);
@@ -1014,8 +1025,16 @@ private:
             parse_alignment(t->alignment, h, v);
             glm::vec4 c = t->color;
             if (state == Look::Disabled) c.a *= 0.6f;
-            text(t->text, float(t->font_size) * m_layout.scale * e.scale.y, c, out, h, v, true);
+            // Words on a button, and titles, stand out.
+            bool raised = t->font_size >= 30 || on_button(o);
+            text(t->text, float(t->font_size) * m_layout.scale * e.scale.y, c, out, h, v, true, raised);
         }
+    }
+
+    static bool on_button(const GameObject& o) {
+        for (const GameObject* p = &o; p; p = p->parent())
+            if (p->get_component<Button>()) return true;
+        return false;
     }
 
     // The world through the view's camera, inside the element's rectangle.
@@ -1032,20 +1051,28 @@ private:
         for (std::size_t k = 0; k < items.size(); ++k)
             if (items[k].on_screen) m_order.push_back(k);
         draw_list(items, m_order, m_view.offset);
-        captions(items);
+        captions(items, false);  // inside a screen element of its own
         SDL_RenderSetClipRect(m_r, nullptr);
         m_view = screen_view;
     }
 
-    void image(const Image& img, const Rect& out, glm::vec4 color) {
+    void image(const Image& img, const Rect& out, glm::vec4 color, bool button) {
         if (color.a <= 0) return;
         float fill = img.filled ? img.fill_amount() : 1.0f;
         if (fill <= 0) return;
         Rect part = out;
         part.w = out.w * fill;  // a bar filling from the left
+        const PictureKind kind = img.sprite.empty() ? PictureKind::File : picture_kind(img.sprite);
+        if (button && kind == PictureKind::Emoji) {
+            // A button with an emoji: its face, the picture on its upper part.
+            face_or_fill(out, part, color, true, img.filled);
+            picture_in(img.sprite, {out.x, out.y + out.h * 0.08f, out.w, out.h * 0.56f}, {1, 1, 1, color.a});
+            return;
+        }
         if (!img.sprite.empty()) {
-            const PictureCache::Picture& s = m_pictures.sprite(img.sprite);
-            if (s.texture) {
+            if (kind != PictureKind::File) {
+                if (picture_in(img.sprite, part, color)) return;
+            } else if (const PictureCache::Picture& s = m_pictures.sprite(img.sprite); s.texture) {
                 SDL_Rect src{0, 0, std::max(1, int(std::lround(float(s.w) * fill))), s.h};
                 SDL_FRect dst{part.x, part.y, part.w, part.h};
                 SDL_Color c = to_sdl(color);
@@ -1055,7 +1082,47 @@ private:
                 return;
             }
         }
+        face_or_fill(out, part, color, button, img.filled);
+    }
+
+    // An emoji keeps its shape, centred in the box; a drawing fills it.
+    bool picture_in(const std::string& sprite, const Rect& box_rect, glm::vec4 color) {
+        glm::ivec2 box = glm::max(glm::ivec2(glm::round(glm::vec2(box_rect.w, box_rect.h))), glm::ivec2(1));
+        const PictureCache::Picture& pic = m_pictures.picture(sprite, box, color);
+        if (!pic.texture) return false;
+        glm::vec2 size(box_rect.w, box_rect.h);
+        if (picture_kind(sprite) == PictureKind::Emoji) {
+            float k = std::min(box_rect.w / float(pic.w), box_rect.h / float(pic.h));
+            size = glm::vec2(pic.w, pic.h) * k;
+            SDL_Color c = to_sdl(color);
+            SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(pic.texture, c.a);
+        } else {
+            SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(pic.texture, colour_byte(color.a));
+        }
+        SDL_FRect dst{box_rect.x + (box_rect.w - size.x) / 2, box_rect.y + (box_rect.h - size.y) / 2, size.x, size.y};
+        SDL_RenderCopyF(m_r, pic.texture, nullptr, &dst);
+        return true;
+    }
+
+    // Buttons and panels: a shaded face with a soft shadow, made once; bars
+    // and whole-screen backdrops are plain fills.
+    void face_or_fill(const Rect& out, const Rect& part, glm::vec4 color, bool button, bool filled) {
         bool full_screen = out.w >= float(m_layout.output.x) - 1 && out.h >= float(m_layout.output.y) - 1;
+        if (!full_screen && !filled && out.w >= 4 && out.h >= 4) {
+            float radius = button ? std::min(out.h * 0.3f, 16 * m_layout.scale) : std::min(14 * m_layout.scale, std::min(out.w, out.h) / 4);
+            glm::ivec2 size(int(std::lround(out.w)), int(std::lround(out.h)));
+            const PictureCache::Picture& f = m_pictures.face(size, radius, color, button ? FaceStyle::Button : FaceStyle::Panel);
+            if (f.texture) {
+                const float m = float(PictureCache::k_face_margin);
+                SDL_FRect dst{std::round(out.x) - m, std::round(out.y) - m, float(f.w), float(f.h)};
+                SDL_SetTextureColorMod(f.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(f.texture, 255);
+                SDL_RenderCopyF(m_r, f.texture, nullptr, &dst);
+                return;
+            }
+        }
         float radius = full_screen ? 0 : std::min(6 * m_layout.scale, std::min(out.w, out.h) / 4);
         fill_rounded(part, radius, color);
     }

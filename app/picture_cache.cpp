@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/drawings.h"
@@ -18,6 +20,7 @@ namespace hs {
 namespace {
 
 constexpr const char* k_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* k_bold_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::uint64_t k_text_keep_frames = 120;  // a text unused this long is dropped
 // Plain-colour pictures stay within about 16 MB all together, and go when
 // unused for half a second.
@@ -155,6 +158,12 @@ SDL_Texture* PictureCache::make_emoji(const std::string& text, glm::ivec2 size, 
 }
 
 SDL_Texture* PictureCache::make_drawing(const std::string& name, glm::ivec2 size, glm::vec4 color) {
+    return render_smooth(size, [&](Pen& pen) { draw_picture(pen, name, glm::vec2(size) / 2.0f, color); });
+}
+
+// Drawn at twice the size into a picture of its own, read back and box
+// filtered down: smooth edges from shapes that have none.
+SDL_Texture* PictureCache::render_smooth(glm::ivec2 size, const std::function<void(Pen&)>& draw) {
     const int w2 = size.x * 2, h2 = size.y * 2;
     SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w2, h2);
     if (!target) return nullptr;
@@ -171,7 +180,7 @@ SDL_Texture* PictureCache::make_drawing(const std::string& name, glm::ivec2 size
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         Pen pen(m_renderer);
         pen.set_frame({{float(size.x), float(size.y)}, {2, 0}, {0, -2}});
-        draw_picture(pen, name, glm::vec2(size) / 2.0f, color);
+        draw(pen);
         std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> big(
             SDL_CreateRGBSurfaceWithFormat(0, w2, h2, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
         if (big && SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, big->pixels, big->pitch) == 0) {
@@ -188,6 +197,26 @@ SDL_Texture* PictureCache::make_drawing(const std::string& name, glm::ivec2 size
         SDL_SetTextureScaleMode(out, SDL_ScaleModeLinear);
     }
     return out;
+}
+
+const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, glm::vec4 color, FaceStyle style) {
+    static const Picture none;
+    if (size.x < 2 || size.y < 2 || size.x > 2048 || size.y > 2048) return none;
+    const int margin = k_face_margin;
+    PictureKey key{style == FaceStyle::Button ? "face:button" : "face:panel", size.x, size.y, pack_rgba(color)};
+    key.name += ":" + std::to_string(int(std::lround(radius)));
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end()) {
+        Picture made;
+        glm::ivec2 whole = size + glm::ivec2(2 * margin);
+        made.texture = render_smooth(whole, [&](Pen& pen) { draw_face(pen, glm::vec2(size) / 2.0f, radius, color, style); });
+        made.w = whole.x;
+        made.h = whole.y;
+        if (made.texture) m_picture_pixels += std::int64_t(made.w) * made.h;
+        it = m_pictures.emplace(std::move(key), SizedPicture{made, 0}).first;
+    }
+    it->second.last_used = m_frame;
+    return it->second.picture;
 }
 
 const PictureCache::Picture& PictureCache::picture(const std::string& name, glm::ivec2 size, glm::vec4 color) {
@@ -262,28 +291,30 @@ void PictureCache::keep_within_budget() {
     }
 }
 
-TTF_Font* PictureCache::font(int pixel_size) {
+TTF_Font* PictureCache::font(int pixel_size, bool bold) {
     if (m_font_missing) return nullptr;
-    auto it = m_fonts.find(pixel_size);
+    const int key = pixel_size * 2 + (bold ? 1 : 0);
+    auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(k_font_file, pixel_size);
+    TTF_Font* f = bold ? TTF_OpenFont(k_bold_font_file, pixel_size) : nullptr;
+    if (!f) f = TTF_OpenFont(k_font_file, pixel_size);  // no bold face: the plain one
     if (!f) {
         m_font_missing = true;  // one line, not one per frame
         debug_log().error(std::string("cannot open the font ") + k_font_file + ": " + TTF_GetError() +
                           " (texts are not drawn)");
         return nullptr;
     }
-    m_fonts[pixel_size] = f;
+    m_fonts[key] = f;
     return f;
 }
 
 const PictureCache::Picture* PictureCache::text(const std::string& s, int pixel_size, glm::vec4 color, int wrap,
-                                                TextAlign align) {
+                                                TextAlign align, bool bold) {
     if (s.empty() || pixel_size < 2) return nullptr;
-    TextKey key{s, pixel_size, pack_rgb(color), wrap, align};
+    TextKey key{s, pixel_size, pack_rgb(color), wrap, align, bold};
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
-        TTF_Font* f = font(pixel_size);
+        TTF_Font* f = font(pixel_size, bold);
         if (!f) return nullptr;
         TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT

@@ -15,13 +15,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
 
 namespace hs {
 
+class Pen;
 enum class TextAlign { Left, Center, Right };
+enum class FaceStyle { Button, Panel };
 
 class PictureCache {
 public:
@@ -45,7 +48,8 @@ public:
     // A text in one colour (its alpha is the caller's to apply), wrapped at
     // `wrap` pixels when that is above zero; null when there is nothing to
     // draw or no font.
-    const Picture* text(const std::string& s, int pixel_size, glm::vec4 color, int wrap, TextAlign align);
+    const Picture* text(const std::string& s, int pixel_size, glm::vec4 color, int wrap, TextAlign align,
+                        bool bold = false);
     // A picture under the assets folder; its texture is null when the file is
     // missing, unreadable or outside the folder (said once in the log).
     const Picture& sprite(const std::string& file);
@@ -54,6 +58,11 @@ public:
     // fills it in `color` (emoji ignore it: tint them at the copy). Its
     // texture is null when the name cannot be drawn (said once in the log).
     const Picture& picture(const std::string& name, glm::ivec2 size, glm::vec4 color);
+    // A button's or a panel's face, `size` pixels with corners of `radius`,
+    // drawn with its shading and soft shadow into a picture k_face_margin
+    // larger on every side.
+    static constexpr int k_face_margin = 10;
+    const Picture& face(glm::ivec2 size, float radius, glm::vec4 color, FaceStyle style);
     // The pixels the emoji and drawings take now, and their budget.
     std::int64_t picture_pixels() const { return m_picture_pixels; }
     static constexpr std::int64_t k_picture_budget = 6 << 20;
@@ -73,6 +82,7 @@ private:
         std::uint32_t rgb;
         int wrap;
         TextAlign align;
+        bool bold;
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextPicture {
@@ -100,10 +110,11 @@ private:
         std::uint64_t last_used = 0;
     };
 
-    TTF_Font* font(int pixel_size);
+    TTF_Font* font(int pixel_size, bool bold = false);
     SDL_Surface* emoji_surface(const std::string& text);
     SDL_Texture* make_emoji(const std::string& text, glm::ivec2 size, int& w, int& h);
     SDL_Texture* make_drawing(const std::string& name, glm::ivec2 size, glm::vec4 color);
+    SDL_Texture* render_smooth(glm::ivec2 size, const std::function<void(Pen&)>& draw);
     void keep_within_budget();
     SDL_Texture* plain_picture(const PlainKey& key, bool opaque);
 
