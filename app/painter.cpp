@@ -494,8 +494,8 @@ private:
         SDL_RenderCopyF(m_r, t->texture, nullptr, &dst);
     }
 
-    glm::vec2 text_size(const std::string& s, float reference_size, glm::vec4 color) {
-        const PictureCache::Picture* t = m_pictures.text(s, int(std::lround(reference_size)), color, 0, TextAlign::Center);
+    glm::vec2 text_size(const std::string& s, float reference_size, glm::vec4 color, bool bold = false) {
+        const PictureCache::Picture* t = m_pictures.text(s, int(std::lround(reference_size)), color, 0, TextAlign::Center, bold);
         return t ? glm::vec2(t->w, t->h) : glm::vec2(0);
     }
 
@@ -1027,7 +1027,14 @@ private:
             if (state == Look::Disabled) c.a *= 0.6f;
             // Words on a button, and titles, stand out.
             bool raised = t->font_size >= 30 || on_button(o);
-            text(t->text, float(t->font_size) * m_layout.scale * e.scale.y, c, out, h, v, true, raised);
+            float px = float(t->font_size) * m_layout.scale * e.scale.y;
+            // A line a little too long for its box is set smaller rather than broken.
+            if (raised && t->text.find('\n') == std::string::npos) {
+                float room = out.w - 8 * m_layout.scale;
+                float wide = text_size(t->text, px, c, true).x;
+                if (wide > room && room > 0) px = std::max(px * 0.72f, px * room / wide);
+            }
+            text(t->text, px, c, out, h, v, true, raised);
         }
     }
 
@@ -1119,6 +1126,15 @@ private:
                 SDL_FRect dst{std::round(out.x) - m, std::round(out.y) - m, float(f.w), float(f.h)};
                 SDL_SetTextureColorMod(f.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(f.texture, 255);
+                SDL_RenderCopyF(m_r, f.texture, nullptr, &dst);
+                return;
+            }
+        }
+        if (full_screen && !filled && color.a >= 0.999f && !button) {
+            glm::ivec2 size(int(std::lround(out.w)), int(std::lround(out.h)));
+            const PictureCache::Picture& f = m_pictures.face(size, 0, color, FaceStyle::Backdrop);
+            if (f.texture) {
+                SDL_FRect dst{std::round(out.x), std::round(out.y), float(f.w), float(f.h)};
                 SDL_RenderCopyF(m_r, f.texture, nullptr, &dst);
                 return;
             }

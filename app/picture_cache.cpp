@@ -203,13 +203,15 @@ const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, g
     static const Picture none;
     if (size.x < 2 || size.y < 2 || size.x > 2048 || size.y > 2048) return none;
     const int margin = k_face_margin;
-    PictureKey key{style == FaceStyle::Button ? "face:button" : "face:panel", size.x, size.y, pack_rgba(color)};
+    const char* names[] = {"face:button", "face:panel", "face:backdrop"};
+    PictureKey key{names[int(style)], size.x, size.y, pack_rgba(color)};
     key.name += ":" + std::to_string(int(std::lround(radius)));
     auto it = m_pictures.find(key);
     if (it == m_pictures.end()) {
         Picture made;
-        glm::ivec2 whole = size + glm::ivec2(2 * margin);
+        glm::ivec2 whole = size + glm::ivec2(style == FaceStyle::Backdrop ? 0 : 2 * margin);
         made.texture = render_smooth(whole, [&](Pen& pen) { draw_face(pen, glm::vec2(size) / 2.0f, radius, color, style); });
+        if (made.texture && style == FaceStyle::Backdrop) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_NONE);
         made.w = whole.x;
         made.h = whole.y;
         if (made.texture) m_picture_pixels += std::int64_t(made.w) * made.h;

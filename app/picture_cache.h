@@ -24,7 +24,7 @@ namespace hs {
 
 class Pen;
 enum class TextAlign { Left, Center, Right };
-enum class FaceStyle { Button, Panel };
+enum class FaceStyle { Button, Panel, Backdrop };
 
 class PictureCache {
 public:
