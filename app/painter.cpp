@@ -1269,4 +1269,93 @@ Painter::~Painter() = default;
 
 void Painter::paint(GameHost& host, const DrawOptions& options) { Frame(*this, host, options).frame(); }
 
+namespace {
+
+// FNV-1a over the bytes of what a frame shows.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+std::uint64_t Painter::fingerprint(GameHost& host, const DrawOptions& options) {
+    Hasher h;
+    h.add(host.running());
+    if (!host.running()) return h.h;
+    int w = 0, ht = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &ht);
+    h.add(w);
+    h.add(ht);
+    SceneIndex& index = m_scratch->index;
+    index.refresh(host.engine());
+    h.add(index.version);
+    WorldView view = world_view(index, {w, ht});
+    h.add(view.center);
+    h.add(view.up);
+    h.add(view.ppm);
+    bool walking = false;
+    for (GameObject* o : index.drawn)
+        if (auto look = world_look(*o)) {
+            walking = walking || (look->upright && look->speed > k_walking_speed);
+            h.add(look->center);
+            h.add(look->forward);
+            h.add(look->size);
+            h.add(look->color);
+            h.add(look->layer);
+            h.add(look->speed);
+            h.add(look->swing);
+            h.add(look->flip_x);
+            h.add(look->sprite);
+            h.add(look->label);
+        }
+    if (walking) h.add(host.engine().time().time);  // figures bob as they walk
+    const double now = host.engine().time().unscaled_time;
+    for (const auto& [door, d] : m_state->doors)
+        if (d.opened_at >= 0 && now - d.opened_at < k_swing_seconds) h.add(now);  // a door on the swing
+    for (const ScreenElement& e : screen_elements(host)) {
+        const GameObject& o = *e.object;
+        h.add(&o);
+        h.add(e.rect);
+        h.add(e.scale);
+        if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+            h.add(img->color);
+            h.add(img->sprite);
+            h.add(img->fill_amount());
+        }
+        if (auto* t = o.get_component<Text>(); t && t->enabled()) {
+            h.add(t->text);
+            h.add(t->color);
+            h.add(t->font_size);
+        }
+        if (auto* b = o.get_component<Button>(); b && b->enabled()) {
+            h.add(b->accepts_input());
+            h.add(b->pressed());
+        }
+        if (auto* sl = o.get_component<Slider>()) h.add(sl->value());
+        if (auto* sb = o.get_component<Scrollbar>()) h.add(sb->value());
+        if (auto* tg = o.get_component<Toggle>()) h.add(tg->is_on());
+        if (auto* st = o.get_component<TouchStick>()) {
+            h.add(st->held());
+            h.add(st->knob_offset());
+        }
+    }
+    h.add(options.hover.has_value());
+    if (options.hover) h.add(button_at(host, *options.hover, {w, ht}));
+    for (const Rect& b : banner_rects(host)) h.add(b);
+    if (auto overlay = host.services().ads.overlay()) {
+        h.add(int(std::ceil(std::max(0.0, overlay->duration - overlay->elapsed))));
+        h.add(overlay->elapsed);
+    }
+    return h.h;
+}
+
 }  // namespace hs

@@ -11,6 +11,8 @@
 // (app/world_tiles.h); what moves is drawn over them each frame.
 #include <SDL.h>
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -35,6 +37,10 @@ public:
 
     // One whole frame at the renderer's output size (does not present).
     void paint(GameHost& host, const DrawOptions& options = {});
+    // A number that changes whenever what paint() would draw changes (the
+    // world's looks, the view, every shown screen element's state, banners,
+    // the ad): a window whose frame would come out the same need not draw.
+    std::uint64_t fingerprint(GameHost& host, const DrawOptions& options = {});
 
 private:
     class Frame;       // one frame's drawing

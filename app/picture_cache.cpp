@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -215,6 +217,7 @@ const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, g
         made.w = whole.x;
         made.h = whole.y;
         if (made.texture) m_picture_pixels += std::int64_t(made.w) * made.h;
+        if (std::getenv("HS_PICTURE_DEBUG")) std::fprintf(stderr, "made %s %dx%d\n", key.name.c_str(), key.w, key.h);
         it = m_pictures.emplace(std::move(key), SizedPicture{made, 0}).first;
     }
     it->second.last_used = m_frame;
