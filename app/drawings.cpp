@@ -620,8 +620,8 @@ void draw_face(Pen& p, glm::vec2 h, float r, glm::vec4 c, FaceStyle style) {
         V2 body{h.x, h.y - lip * 0.5f};
         float mid = lip * 0.5f;
         p.rounded({0, mid}, body, r, c);
-        band(p, {0, mid}, body, r, mid, mid + body.y, {1, 1, 1, 0}, {1, 1, 1, 0.22f * c.a});
-        band(p, {0, mid}, body, r, mid - body.y, mid, {0, 0, 0, 0.16f * c.a}, {0, 0, 0, 0});
+        band(p, {0, mid}, body, r, mid + body.y * 0.2f, mid + body.y, {1, 1, 1, 0}, {1, 1, 1, 0.22f * c.a});
+        band(p, {0, mid}, body, r, mid - body.y, mid - body.y * 0.2f, {0, 0, 0, 0.16f * c.a}, {0, 0, 0, 0});
         return;
     }
     p.soft_rounded({0, -2}, h + V2(2), r + 2, 14, with_alpha(shadow, 0.55f * c.a));
