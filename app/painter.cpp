@@ -36,6 +36,9 @@ constexpr float k_pi = 3.14159265358979f;
 const glm::vec4 k_ground{0.29f, 0.34f, 0.32f, 1};
 const glm::vec4 k_shadow{0.05f, 0.07f, 0.1f, 0.3f};
 constexpr double k_swing_seconds = 0.6;  // a door takes this long to swing open
+constexpr double k_fade_seconds = 0.25;  // a new screen comes up out of the dark this fast
+constexpr double k_burst_seconds = 0.7;
+const glm::vec4 k_fade{0.03f, 0.04f, 0.07f, 0.6f};
 
 glm::vec4 greyed(glm::vec4 c) {
     float l = luminance(c);
@@ -225,6 +228,31 @@ struct Painter::WorldState {
         double opened_at = -1;
     };
     std::unordered_map<const GameObject*, Door> doors;
+    // Numbers of coins counting up, and the coins flying off them.
+    struct Count {
+        long long from = 0, to = 0;
+        double started = -1;
+        float seconds = 0.8f;
+    };
+    std::unordered_map<const GameObject*, Count> counts;
+    struct Burst {
+        glm::vec2 at;  // output pixels
+        double started;
+        std::string picture;
+    };
+    std::vector<Burst> bursts;
+    // The screen's big panels, to tell one screen from the next (a fade).
+    std::uint64_t screen_key = 0;
+    bool seen_screen = false;
+    double fade_started = -1;
+
+    bool animating(double now) const {
+        if (fade_started >= 0 && now - fade_started < k_fade_seconds) return true;
+        if (!bursts.empty()) return true;
+        for (const auto& [o, c] : counts)
+            if (c.started >= 0 && now - c.started < c.seconds) return true;
+        return false;
+    }
 };
 
 // One frame's drawing, with the output size and layout at hand.
@@ -260,10 +288,14 @@ public:
             return;
         }
         m_elements = screen_elements(m_host);
+        m_now = m_host.engine().time().unscaled_time;
         find_blockers();
+        note_screen();
         prepare_world();
         world();
         screen();
+        bursts();
+        fade();
         banners();
         ad_overlay();
     }
@@ -971,6 +1003,96 @@ private:
         }
     }
 
+    // A screen is told by its big panels (and its scene): when they change,
+    // the new one comes up out of a short fade.
+    void note_screen() {
+        auto& st = *m_painter.m_state;
+        std::uint64_t key = reinterpret_cast<std::uintptr_t>(m_host.engine().scenes().active_scene()) * 31u;
+        const float big = 0.3f * k_reference_width * k_reference_height;
+        for (const ScreenElement& e : m_elements)
+            if (auto* img = e.object->get_component<Image>(); img && img->enabled() && e.rect.w * e.rect.h >= big)
+                key = key * 1099511628211ull ^ reinterpret_cast<std::uintptr_t>(e.object);
+        if (st.seen_screen && key != st.screen_key) st.fade_started = m_now;
+        st.screen_key = key;
+        st.seen_screen = true;
+    }
+
+    void fade() {
+        auto& st = *m_painter.m_state;
+        if (st.fade_started < 0) return;
+        double t = (m_now - st.fade_started) / k_fade_seconds;
+        if (t >= 1 || t < 0) {
+            st.fade_started = -1;
+            return;
+        }
+        fill_rect({0, 0, float(m_layout.output.x), float(m_layout.output.y)}, with_alpha(k_fade, k_fade.a * float(1 - t)));
+    }
+
+    // A number of coins: counted up when it grows, with coins flying off.
+    std::string counted(const GameObject& o, const CountUp& up, const std::string& shown, const Rect& out) {
+        std::string digits;
+        for (char ch : shown) {
+            if (ch >= '0' && ch <= '9') digits += ch;
+            else if (ch != ',') return shown;  // not a plain number: as it stands
+        }
+        if (digits.empty() || digits.size() > 15) return shown;
+        long long value = std::stoll(digits);
+        auto& st = *m_painter.m_state;
+        auto [it, fresh] = st.counts.try_emplace(&o);
+        auto& c = it->second;
+        if (fresh) {
+            c.from = c.to = value;
+            return shown;
+        }
+        if (value != c.to) {
+            long long now_shown = shown_value(c);
+            c.seconds = std::max(0.05f, up.seconds);
+            if (value > c.to) {
+                c.from = now_shown;
+                c.started = m_now;
+                st.bursts.push_back({out.center(), m_now, up.burst});
+            } else {
+                c.from = value;
+                c.started = -1;
+            }
+            c.to = value;
+        }
+        if (c.started < 0) return shown;
+        long long v = shown_value(c);
+        if (v == c.to) return shown;
+        std::string plain = std::to_string(v);
+        if (shown.find(',') == std::string::npos) return plain;
+        std::string grouped;
+        for (std::size_t k = 0; k < plain.size(); ++k) {
+            if (k > 0 && (plain.size() - k) % 3 == 0) grouped += ',';
+            grouped += plain[k];
+        }
+        return grouped;
+    }
+
+    long long shown_value(const WorldState::Count& c) const {
+        if (c.started < 0) return c.to;
+        double t = std::clamp((m_now - c.started) / c.seconds, 0.0, 1.0);
+        t = 1 - (1 - t) * (1 - t);
+        return c.from + (long long)std::llround(double(c.to - c.from) * t);
+    }
+
+    void bursts() {
+        auto& st = *m_painter.m_state;
+        std::erase_if(st.bursts, [&](const WorldState::Burst& b) { return m_now - b.started >= k_burst_seconds || m_now < b.started; });
+        for (const auto& b : st.bursts) {
+            float t = float((m_now - b.started) / k_burst_seconds);
+            for (int k = 0; k < 7; ++k) {
+                float a = k_pi * (1.1f + 0.8f * float(k) / 6);  // a fan upwards
+                glm::vec2 dir{std::cos(a), std::sin(a)};
+                float reach = 70 * m_layout.scale * (1 - (1 - t) * (1 - t));
+                glm::vec2 at = b.at + dir * reach + glm::vec2(0, 40 * m_layout.scale * t * t);
+                float size = 26 * m_layout.scale * (1 - 0.3f * t);
+                picture_in(b.picture, {at.x - size / 2, at.y - size / 2, size, size}, {1, 1, 1, 1 - t * t});
+            }
+        }
+    }
+
     // What labels keep clear of: every control, and every drawn screen
     // element short of a whole-screen backdrop.
     void find_blockers() {
@@ -1034,7 +1156,9 @@ private:
                 float wide = text_size(t->text, px, c, true).x;
                 if (wide > room && room > 0) px = std::max(px * 0.72f, px * room / wide);
             }
-            text(t->text, px, c, out, h, v, true, raised);
+            std::string shown = t->text;
+            if (auto* up = o.get_component<CountUp>(); up && up->enabled()) shown = counted(o, *up, shown, out);
+            text(shown, px, c, out, h, v, true, raised);
         }
     }
 
@@ -1242,6 +1366,7 @@ private:
     const DrawOptions& m_options;
     Pen m_pen;
     ScreenLayout m_layout;
+    double m_now = 0;  // real seconds (the engine's unscaled clock)
     glm::ivec2 m_target{0};  // pixels of what is drawn into: the output, or a tile
     WorldView m_view;
     std::vector<ScreenElement> m_elements;
@@ -1319,6 +1444,7 @@ std::uint64_t Painter::fingerprint(GameHost& host, const DrawOptions& options) {
         }
     if (walking) h.add(host.engine().time().time);  // figures bob as they walk
     const double now = host.engine().time().unscaled_time;
+    if (m_state->animating(now)) h.add(now);  // a fade, a count or a burst under way
     for (const auto& [door, d] : m_state->doors)
         if (d.opened_at >= 0 && now - d.opened_at < k_swing_seconds) h.add(now);  // a door on the swing
     for (const ScreenElement& e : screen_elements(host)) {

@@ -26,6 +26,8 @@ void Visual::describe(ComponentType<Visual>& t) {
         .field("walk_sprite", &Visual::walk_sprite);
 }
 
+void CountUp::describe(ComponentType<CountUp>& t) { t.field("seconds", &CountUp::seconds).field("burst", &CountUp::burst); }
+
 bool is_drawing_name(std::string_view name) {
     return std::find(k_drawings.begin(), k_drawings.end(), name) != k_drawings.end();
 }

@@ -74,6 +74,16 @@ public:
     static void describe(ComponentType<Visual>& t);
 };
 
+// On a Text that shows a number of coins: when the number grows the window
+// counts it up over `seconds` with a burst of `burst` pictures flying off
+// it (the text itself changes at once; only what is drawn counts).
+class CountUp : public Component {
+public:
+    float seconds = 0.8f;
+    std::string burst = "\U0001FA99";  // a coin
+    static void describe(ComponentType<CountUp>& t);
+};
+
 enum class LookStyle { Solid, Faint };
 
 // What the window draws for one object, from its Visual or from the rules
