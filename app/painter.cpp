@@ -208,6 +208,7 @@ struct Painter::Scratch {
     std::vector<int> indices;
     std::vector<std::size_t> order;
     std::vector<Rect> blockers;  // output rectangles labels keep clear of
+    std::vector<Rect> captions;  // where this frame's words over the world went
     SceneIndex index;
 };
 
@@ -289,6 +290,7 @@ public:
         }
         m_elements = screen_elements(m_host);
         m_now = m_host.engine().time().unscaled_time;
+        m_painter.m_scratch->captions.clear();
         find_blockers();
         note_screen();
         prepare_world();
@@ -645,7 +647,6 @@ private:
             if (fresh) {
                 tiles.invalidate(i.lo, i.hi);
             } else if (seen.frame + 1 != frame || !same_look(seen.look, i.look)) {
-                if (std::getenv("HS_TILE_DEBUG")) std::fprintf(stderr, "changed %s\n", i.look.object->path().c_str());
                 tiles.invalidate(seen.lo, seen.hi);
                 tiles.invalidate(i.lo, i.hi);
             }
@@ -956,7 +957,7 @@ private:
             if (i.on_screen && i.look.caption && !i.look.label.empty())
                 wanted.push_back({&i, glm::length(i.fp.center + m_view.offset - middle)});
         std::stable_sort(wanted.begin(), wanted.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
-        std::vector<Rect> taken;
+        std::vector<Rect>& taken = m_painter.m_scratch->captions;
         for (const Placed& w : wanted) caption(*w.item, taken, keep_clear_of_screen);
     }
 
@@ -1148,24 +1149,18 @@ private:
             glm::vec4 c = t->color;
             if (state == Look::Disabled) c.a *= 0.6f;
             // Words on a button, and titles, stand out.
-            bool raised = t->font_size >= 30 || on_button(o);
+            bool raised = Painter::raised_text(o, *t);
             float px = float(t->font_size) * m_layout.scale * e.scale.y;
             // A line a little too long for its box is set smaller rather than broken.
             if (raised && t->text.find('\n') == std::string::npos) {
                 float room = out.w - 8 * m_layout.scale;
                 float wide = text_size(t->text, px, c, true).x;
-                if (wide > room && room > 0) px = std::max(px * 0.72f, px * room / wide);
+                if (wide > room && room > 0) px = std::max(px * k_smallest_fit, px * room / wide);
             }
             std::string shown = t->text;
             if (auto* up = o.get_component<CountUp>(); up && up->enabled()) shown = counted(o, *up, shown, out);
             text(shown, px, c, out, h, v, true, raised);
         }
-    }
-
-    static bool on_button(const GameObject& o) {
-        for (const GameObject* p = &o; p; p = p->parent())
-            if (p->get_component<Button>()) return true;
-        return false;
     }
 
     // The world through the view's camera, inside the element's rectangle.
@@ -1393,6 +1388,15 @@ Painter::Painter(SDL_Renderer* renderer, PictureCache& pictures)
 Painter::~Painter() = default;
 
 void Painter::paint(GameHost& host, const DrawOptions& options) { Frame(*this, host, options).frame(); }
+
+bool Painter::raised_text(const GameObject& object, const Text& text) {
+    if (text.font_size >= 30) return true;
+    for (const GameObject* p = &object; p; p = p->parent())
+        if (p->get_component<Button>()) return true;
+    return false;
+}
+
+const std::vector<Rect>& Painter::captions_placed() const { return m_scratch->captions; }
 
 namespace {
 

@@ -16,12 +16,16 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/picture_cache.h"
+#include "platform/screen_layout.h"
 
 namespace hs {
 
 class GameHost;
+class GameObject;
+class Text;
 class WorldTiles;
 
 struct DrawOptions {
@@ -41,6 +45,13 @@ public:
     // world's looks, the view, every shown screen element's state, banners,
     // the ad): a window whose frame would come out the same need not draw.
     std::uint64_t fingerprint(GameHost& host, const DrawOptions& options = {});
+
+    // Words on a button and titles are set bold (and a line a little too
+    // long for its box smaller, down to this much of its size).
+    static bool raised_text(const GameObject& object, const Text& text);
+    static constexpr float k_smallest_fit = 0.72f;
+    // Where the last frame put the words it wrote over the world (output pixels).
+    const std::vector<Rect>& captions_placed() const;
 
 private:
     class Frame;       // one frame's drawing

@@ -217,7 +217,6 @@ const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, g
         made.w = whole.x;
         made.h = whole.y;
         if (made.texture) m_picture_pixels += std::int64_t(made.w) * made.h;
-        if (std::getenv("HS_PICTURE_DEBUG")) std::fprintf(stderr, "made %s %dx%d\n", key.name.c_str(), key.w, key.h);
         it = m_pictures.emplace(std::move(key), SizedPicture{made, 0}).first;
     }
     it->second.last_used = m_frame;

@@ -28,6 +28,8 @@ public:
         return m_painter.fingerprint(host, options);
     }
 
+    const Painter& painter() const { return m_painter; }
+
 private:
     PictureCache m_pictures;
     Painter m_painter;
