@@ -514,12 +514,27 @@ private:
             case ExpectKind::Event:
                 return m_host->services().analytics.has_event_ending_with(x.text) ? Outcome::pass()
                                                                                   : Outcome::fail("no such event");
+            case ExpectKind::Sound: {
+                if (Outcome o = require_running(); !o.ok) return o;
+                if (m_host->engine().sounds().heard(x.text)) return Outcome::pass();
+                return Outcome::fail("no clip whose name contains it started (" + heard_list() + ")");
+            }
             case ExpectKind::Url:
                 for (auto& u : m_host->device().opened_urls())
                     if (u.find(x.text) != std::string::npos) return Outcome::pass();
                 return Outcome::fail("no such address was opened");
             default: return Outcome::fail("unsupported expectation");
         }
+    }
+
+    // The last few clips heard, for a failed `expect sound`.
+    std::string heard_list() const {
+        const auto& starts = m_host->engine().sounds().starts();
+        if (starts.empty()) return "nothing was heard";
+        std::string out = "heard:";
+        std::size_t from = starts.size() > 8 ? starts.size() - 8 : 0;
+        for (std::size_t i = from; i < starts.size(); ++i) out += " " + starts[i].clip;
+        return out;
     }
 
     Outcome first_object(const Target& t, GameObject*& g) const {
@@ -711,6 +726,14 @@ private:
                 return Outcome::pass();
             }
             case CommandKind::Swipe: return swipe(c);
+            case CommandKind::Back: {
+                // The key, then the frame that reads it, as Escape in the window.
+                if (Outcome o = require_running(); !o.ok) return o;
+                if (Outcome o = screen_free(); !o.ok) return o;
+                Input::get().press_back();
+                frame();
+                return Outcome::pass();
+            }
             case CommandKind::Call: {
                 if (Outcome o = require_running(); !o.ok) return o;
                 Component* s = live_instance(c.target.script);

@@ -593,7 +593,7 @@ bool ex_not(Line& ln, const std::string& ctx, std::string_view, Expectation& x) 
     return true;
 }
 
-constexpr std::array<ExpectEntry, 19> kExpectations{{
+constexpr std::array<ExpectEntry, 20> kExpectations{{
     {"shown", ExpectKind::Shown, "a TARGET", ex_target},
     {"hidden", ExpectKind::Hidden, "a TARGET", ex_target},
     {"text", ExpectKind::Text, "TARGET \"TEXT\"", ex_target_text},
@@ -611,6 +611,7 @@ constexpr std::array<ExpectEntry, 19> kExpectations{{
     {"nolog", ExpectKind::NoLog, "a \"TEXT\"", ex_text},
     {"event", ExpectKind::Event, "a \"SUFFIX\"", ex_text},
     {"url", ExpectKind::Url, "a \"TEXT\"", ex_text},
+    {"sound", ExpectKind::Sound, "a \"NAME\"", ex_text},
     {"file", ExpectKind::File, "NAME \"TEXT\"", ex_file},
     {"not", ExpectKind::Not, "an EXPECTATION", ex_not},
 }};
@@ -815,7 +816,7 @@ bool cmd_shot(Line& ln, std::string_view ctx, std::string_view usage, Command& c
     return true;
 }
 
-constexpr std::array<CommandEntry, 26> kCommands{{
+constexpr std::array<CommandEntry, 27> kCommands{{
     {"pref", CommandKind::Pref, "KEY = VALUE (an int, a float or a \"text\")", cmd_pref},
     {"file", CommandKind::File, "NAME \"CONTENT\"", cmd_file},
     {"start", CommandKind::Start, "no arguments", cmd_none},
@@ -834,6 +835,7 @@ constexpr std::array<CommandEntry, 26> kCommands{{
     {"hand", CommandKind::Hand, "a ZONE", cmd_target},
     {"put", CommandKind::Put, "TARGET in ZONE", cmd_put},
     {"stick", CommandKind::Stick, "X Y SECONDS", cmd_stick},
+    {"back", CommandKind::Back, "no arguments", cmd_none},
     {"call", CommandKind::Call, "SCRIPT.OPERATION(ARG)", cmd_call},
     {"set", CommandKind::Set, "SCRIPT.FIELD VALUE (a number, true/false or a \"text\")", cmd_set},
     {"network", CommandKind::Network, "on or off", cmd_network},
@@ -1012,7 +1014,8 @@ std::string Expectation::to_string() const {
         case ExpectKind::Log:
         case ExpectKind::NoLog:
         case ExpectKind::Event:
-        case ExpectKind::Url: add(text_literal(text)); break;
+        case ExpectKind::Url:
+        case ExpectKind::Sound: add(text_literal(text)); break;
         case ExpectKind::File:
             add(chunk_literal(name));
             add(text_literal(text));
@@ -1033,7 +1036,8 @@ std::string Command::to_string() const {
     switch (kind) {
         case CommandKind::Start:
         case CommandKind::Relaunch:
-        case CommandKind::Crash: break;
+        case CommandKind::Crash:
+        case CommandKind::Back: break;
         case CommandKind::Pref:
             add(chunk_literal(name));
             add("=");

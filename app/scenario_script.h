@@ -125,6 +125,7 @@ enum class ExpectKind {
     Url,
     File,
     Not,
+    Sound,
 };
 
 // One `expect` line without the word `expect` (also the condition of `until`).
@@ -164,6 +165,7 @@ enum class CommandKind {
     Hand,
     Put,
     Stick,
+    Back,
     Call,
     Set,
     Network,

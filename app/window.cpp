@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio_player.h"
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
@@ -67,7 +68,7 @@ const std::map<std::string, SDL_Keycode>& script_keys() {
     static const std::map<std::string, SDL_Keycode> keys = {
         {"w", SDLK_w},       {"a", SDLK_a},         {"s", SDLK_s},         {"d", SDLK_d},
         {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},
-        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE}};
+        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE}, {"h", SDLK_h}};
     return keys;
 }
 
@@ -145,6 +146,7 @@ public:
         : m_window(window), m_renderer(renderer), m_host(host), m_frame(renderer, assets) {}
 
     void set_script(std::vector<ScriptStep> steps) { m_script = std::move(steps); }
+    void set_audio(std::unique_ptr<AudioPlayer> audio) { m_audio = std::move(audio); }
 
     int run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
@@ -168,6 +170,7 @@ public:
 
             m_host.tick(dt);
             if (!m_host.running() || m_host.device().quit_requested()) break;
+            if (m_audio) m_audio->update(m_host.engine());
 
             // A frame that would come out as the last one shown is not drawn
             // again (a menu at rest costs next to nothing); once a second it
@@ -271,6 +274,10 @@ private:
                 // The phone's back key; an ad on screen keeps it from the game.
                 if (state == KeyState::Held && !k.repeat && !m_host.services().ads.overlay_active())
                     Input::get().press_back();
+                return;
+            case SDLK_h:
+                if (state == KeyState::Held && !k.repeat && !m_host.services().ads.overlay_active())
+                    Input::get().press_key("Horn");
                 return;
             default: return;
         }
@@ -420,6 +427,7 @@ private:
     SDL_Renderer* m_renderer;
     GameHost& m_host;
     FrameRenderer m_frame;
+    std::unique_ptr<AudioPlayer> m_audio;
     KeyboardStick m_keys;
     PointerRouter m_pointers{m_host};
     std::optional<glm::vec2> m_hover;
@@ -436,6 +444,18 @@ private:
     std::uint64_t m_shown_look = 0;  // the fingerprint of the frame on the screen
     double m_shown_at = -1;
 };
+
+// The game plays on without sound where there is no audio device.
+std::unique_ptr<AudioPlayer> open_audio() {
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "homesteps: playing without sound: " << SDL_GetError() << "\n";
+        return nullptr;
+    }
+    auto audio = AudioPlayer::open(AudioPlayer::default_sounds_dir(), why);
+    if (!audio) std::cerr << "homesteps: playing without sound: " << why << "\n";
+    return audio;
+}
 
 }  // namespace
 
@@ -490,6 +510,7 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
             else host.launch_into(scene);
             Window w(window, renderer, host, assets_dir);
             w.set_script(std::move(script));
+            w.set_audio(open_audio());
             code = w.run();
         } catch (const std::exception& e) {
             std::cerr << "homesteps: " << e.what() << "\n";

@@ -1,4 +1,5 @@
 #include "menus/CarSelectionGarage.h"
+#include "menus/price_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,7 @@ void CarSelectionGarage::ChooseCar(int index) {
         if (GameObject* thumb = Car[i].UIButton.get())
             if (GameObject* mark = thumb->child(k_mark_child)) mark->set_active(on_view);
     }
-    set_text(carPriceText, std::to_string(chosen.CarPrice));
+    set_text(carPriceText, price_text(chosen.CarPrice));
     set_fill(speedImg, chosen.Speed);
     set_fill(handelingImg, chosen.Handeling);
     set_fill(AccImg, chosen.Acceleration);

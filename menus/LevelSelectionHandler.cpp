@@ -155,6 +155,16 @@ void LevelSelectionHandler::buy_Level() {
     });
 }
 
+// The list's back button: to the garage (the family story) or the character
+// screen (football), whichever led here. Not while the level is loading.
+void LevelSelectionHandler::BackToSelection() {
+    if (IsLoading) return;
+    if (AudioSource* click = ButtonClick.get()) click->play();
+    CancelAlerts();
+    for (const Ref<GameObject>& o : MainMenu::familyMode ? BackToGarage : BackToCharacters) show(o, true);
+    game_object().set_active(false);
+}
+
 void LevelSelectionHandler::CancelAlerts() {
     if (game_object().active_in_hierarchy())
         AdsManager::Request([](AdsManager& ads) {
@@ -221,6 +231,8 @@ void LevelSelectionHandler::describe(ComponentType<LevelSelectionHandler>& t) {
         .field("ButtonClick", &LevelSelectionHandler::ButtonClick)
         .field("LoadingPanel", &LevelSelectionHandler::LoadingPanel)
         .field("loadingimg", &LevelSelectionHandler::loadingimg)
+        .field("BackToGarage", &LevelSelectionHandler::BackToGarage)
+        .field("BackToCharacters", &LevelSelectionHandler::BackToCharacters)
         .field("unlocked", &LevelSelectionHandler::unlocked)
         .field("Completed", &LevelSelectionHandler::Completed)
         .field("lockedlevel", &LevelSelectionHandler::lockedlevel)
@@ -230,6 +242,7 @@ void LevelSelectionHandler::describe(ComponentType<LevelSelectionHandler>& t) {
         .operation("Select_Level", &LevelSelectionHandler::Select_Level)
         .operation("buy_Level", &LevelSelectionHandler::buy_Level)
         .operation("CancelAlerts", &LevelSelectionHandler::CancelAlerts)
+        .operation("BackToSelection", &LevelSelectionHandler::BackToSelection)
         .operation("GameStart", &LevelSelectionHandler::GameStart);
 }
 

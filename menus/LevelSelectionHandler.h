@@ -50,6 +50,9 @@ public:
     Ref<AudioSource> ButtonClick;
     Ref<GameObject> LoadingPanel;
     Ref<Image> loadingimg;
+    // What the back button shows again: the garage's screens, or the
+    // character screen in football.
+    std::vector<Ref<GameObject>> BackToGarage, BackToCharacters;
 
     // ---- state ----
     int unlocked = 0;    // highest unlocked level of the current list
@@ -69,6 +72,7 @@ public:
     void Select_Level(int L_No);
     void buy_Level();
     void CancelAlerts();
+    void BackToSelection();
     void GameStart();
 
     static void describe(ComponentType<LevelSelectionHandler>& t);

@@ -1,4 +1,5 @@
 #include "menus/MotherSelection.h"
+#include "menus/price_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -52,7 +53,7 @@ void MotherSelection::ChooseMom(int index) {
     const MomSelection& chosen = mom(index);
     currentMom = index;
     for (std::size_t i = 0; i < Mothers.size(); ++i) show(Mothers[i].model, static_cast<int>(i) == index);
-    set_text(momPriceText, std::to_string(chosen.price));
+    set_text(momPriceText, price_text(chosen.price));
     UpdateUI();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/script.h"
+#include "platform/ui.h"
 
 namespace hs {
 
@@ -99,8 +100,9 @@ void Engine::tick(double real_dt) {
     double game_dt = std::min(real_dt, t.maximum_delta_time) * t.time_scale;
     t.delta_time = game_dt;
 
-    // Input.
+    // Input. The back key presses the screen's back control (platform/ui.h).
     for (auto& fn : m_phase_hooks[int(Phase::Input)]) fn();
+    if (Input::get().back_pressed()) press_back_control();
     m_hooks.flush();
     run_starts();
 

@@ -16,6 +16,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/sound_log.h"
 
 namespace hs {
 
@@ -71,6 +72,8 @@ public:
     void set_time_scale(double scale);
 
     Log& log() { return m_log; }
+    // Each audible clip start of this run (platform/sound_log.h).
+    SoundLog& sounds() { return m_sounds; }
     SceneManager& scenes() { return *m_scenes; }
     Physics& physics() { return *m_physics; }
     Services& services() { return *m_services; }
@@ -157,6 +160,7 @@ private:
     static Engine* s_current;
     TimeState m_time;
     Log& m_log;
+    SoundLog m_sounds;
     HookLists m_hooks;
     std::vector<Ref<Component>> m_pending_starts;
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;

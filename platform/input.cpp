@@ -22,6 +22,11 @@ void Input::set_axis(const std::string& name, float value) {
     m_axes[name] = std::clamp(value, -1.0f, 1.0f);
 }
 
+void Input::set_keys(glm::vec2 held_axes, bool any_held) {
+    m_keys = glm::clamp(held_axes, glm::vec2(-1), glm::vec2(1));
+    m_keys_held = any_held;
+}
+
 void ControlledBody::describe(ComponentType<ControlledBody>& t) { t.field("priority", &ControlledBody::priority); }
 
 GameObject* controlled_body() {

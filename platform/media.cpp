@@ -1,5 +1,10 @@
 #include "platform/media.h"
 
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/sound_log.h"
+
 namespace hs {
 
 void Animator::play(const std::string& s) {
@@ -57,11 +62,26 @@ void Animation::describe(ComponentType<Animation>& t) {
 void AudioSource::play() {
     m_playing = true;
     ++plays;
+    log_start(clip, false);
 }
 
 void AudioSource::play_one_shot(const std::string& c) {
     one_shots.push_back(c.empty() ? clip : c);
     ++plays;
+    log_start(one_shots.back(), true);
+}
+
+bool AudioSource::audible() const { return !mute && owner() && is_active_and_enabled(); }
+
+float AudioSource::heard_volume() const {
+    if (!audible() || !(volume > 0)) return 0;
+    return std::min(volume, 1.0f);
+}
+
+void AudioSource::log_start(const std::string& c, bool one_shot) const {
+    Engine* e = Engine::current();
+    if (!e || c.empty() || heard_volume() <= 0) return;
+    e->sounds().record(*this, c, one_shot, e->time().unscaled_time);
 }
 
 void AudioSource::on_enable() {
@@ -71,6 +91,7 @@ void AudioSource::on_enable() {
 void AudioSource::describe(ComponentType<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute)
         .field("play_on_awake", &AudioSource::play_on_awake);

@@ -54,10 +54,17 @@ public:
     static void describe(ComponentType<Animation>& t);
 };
 
+// A sound player. Heard while it plays on a shown object with the
+// component enabled and not muted: hiding the object (the scenes' sound and
+// music switches hide a parent) silences it, as does disabling it, and
+// showing it again starts a play_on_awake source afresh. Every audible start
+// goes to the engine's sound log (platform/sound_log.h), which the window's
+// mixer plays; a start that nobody could hear is not a sound and is not logged.
 class AudioSource : public Component {
 public:
     std::string clip;
     float volume = 1;
+    float pitch = 1;  // playback rate: 2 is an octave up (the car's engine)
     bool loop = false;
     bool mute = false;
     bool play_on_awake = false;
@@ -68,11 +75,17 @@ public:
     void stop() { m_playing = false; }
     void pause() { m_playing = false; }
     void play_one_shot(const std::string& c);
+    // Shown, enabled and not muted: a start now would be heard.
+    bool audible() const;
+    // The volume a listener hears now from its looping or current clip: 0
+    // unless audible, else the volume kept within 0..1.
+    float heard_volume() const;
     void on_enable() override;
     void on_disable() override { m_playing = false; }
     static void describe(ComponentType<AudioSource>& t);
 
 private:
+    void log_start(const std::string& c, bool one_shot) const;
     bool m_playing = false;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/platform_types.h"
 
 #include "platform/input.h"
+#include "platform/kits/car_sound.h"
 #include "platform/kits/character.h"
+#include "platform/kits/drive_hud.h"
 #include "platform/kits/follow_camera.h"
 #include "platform/kits/football.h"
 #include "platform/kits/goalkeeper.h"
@@ -12,6 +14,7 @@
 #include "platform/media.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
+#include "platform/sound_cue.h"
 #include "platform/ui.h"
 #include "platform/visual.h"
 
@@ -44,6 +47,10 @@ void register_platform_types() {
     register_component<TouchStick>("TouchStick");
     register_component<WheelCollider>("WheelCollider");
     register_component<VehicleController>("VehicleController");
+    register_component<CarSound>("CarSound");
+    register_component<SpeedReadout>("SpeedReadout");
+    register_component<RouteArrow>("RouteArrow");
+    register_component<SoundCue>("SoundCue");
     register_component<SelectorManager>("SelectorManager");
     register_component<GoalFrame>("GoalFrame");
     register_component<Goalkeeper>("Goalkeeper");

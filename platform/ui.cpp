@@ -134,6 +134,68 @@ bool screen_layer_enabled(const GameObject& o) {
     return true;
 }
 
+namespace {
+
+bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
+
+struct LayerRoot {
+    GameObject* object;
+    int sort_order;
+};
+
+void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
+    if (!o.active_in_hierarchy()) return;
+    if (is_screen_element(o)) {
+        auto* c = o.get_component<Canvas>();
+        out.push_back({&o, c ? c->sort_order : 0});
+        return;
+    }
+    for (auto& child : o.children()) find_layer_roots(*child, out);
+}
+
+// A shown panel that fills the screen and takes touches hides every control
+// drawn before it: the back key must not reach a screen the player cannot see
+// (the level list under its loading bar).
+bool covers_screen(const GameObject& o) {
+    const auto* img = o.get_component<Image>();
+    return img && img->enabled() && img->raycast_target;
+}
+
+void last_back_button(GameObject& o, bool parent_full, Button*& found) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    bool full = parent_full;
+    if (const auto* rt = o.get_component<RectTransform>()) {
+        const glm::vec3 s = o.local_scale();
+        full = parent_full && rt->anchor == Anchor::Stretch && rt->offset == glm::vec2(0) && s.x >= 1 && s.y >= 1;
+    }
+    if (full && covers_screen(o)) found = nullptr;
+    if (auto* b = o.get_component<Button>(); b && b->back_key && b->accepts_input()) found = b;
+    for (auto& child : o.children()) last_back_button(*child, full, found);
+}
+
+}  // namespace
+
+Button* back_control() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    std::vector<LayerRoot> roots;
+    SceneManager& scenes = e->scenes();
+    if (Scene* s = scenes.active_scene())
+        for (auto& r : s->roots()) find_layer_roots(*r, roots);
+    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    Button* found = nullptr;
+    for (const LayerRoot& r : roots) last_back_button(*r.object, true, found);
+    return found;
+}
+
+bool press_back_control() {
+    Button* b = back_control();
+    return b && b->click();
+}
+
 void RectTransform::describe(ComponentType<RectTransform>& t) {
     t.field("anchor", &RectTransform::anchor).field("offset", &RectTransform::offset).field("size", &RectTransform::size);
 }
@@ -225,6 +287,7 @@ bool Button::release() {
 
 void Button::describe(ComponentType<Button>& t) {
     t.field("interactable", &Button::interactable)
+        .field("back_key", &Button::back_key)
         .field("on_click", &Button::on_click)
         .field("on_press", &Button::on_press)
         .field("on_release", &Button::on_release);

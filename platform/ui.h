@@ -141,6 +141,11 @@ private:
 class Button : public Component {
 public:
     bool interactable = true;
+    // The screen's back control: the phone's back key (Escape on the
+    // desktop) presses the topmost shown, interactable one (a pop-up's close,
+    // a screen's back, the pause button in play, the pause menu's resume, the
+    // main menu's exit). See press_back_control().
+    bool back_key = false;
     std::vector<Binding> on_click, on_press, on_release;
     bool pressed() const { return m_pressed; }
     // Input from the pointer; ignored unless shown, enabled and interactable.
@@ -181,5 +186,15 @@ private:
 
 // True when the object and every ancestor canvas let input through.
 bool screen_layer_enabled(const GameObject& o);
+
+// The back key's button: of the buttons marked back_key that take input, the
+// one drawn last (on top): screen layers by canvas sort order (ties in
+// hierarchy order, the current scene before the kept objects), each layer in
+// hierarchy order, as the window draws them. A shown panel that fills the
+// screen and takes touches (a stretched, unscaled Image that is a raycast
+// target) covers the buttons drawn before it. Null when none is shown.
+Button* back_control();
+// Clicks back_control(); false when there is none (the key does nothing).
+bool press_back_control();
 
 }  // namespace hs

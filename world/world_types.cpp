@@ -17,6 +17,7 @@
 #include "world/Hand_objects.h"
 #include "world/ItemTrigger.h"
 #include "world/Items_Handler.h"
+#include "world/LevelCard.h"
 #include "world/LevelScript.h"
 #include "world/Objects_Handler.h"
 #include "world/SchoolBagPick.h"
@@ -43,6 +44,7 @@ void register_world_types() {
     register_component<Door_Action>("Door_Action");
     register_component<Hand_objects>("Hand_objects");
     register_component<Items_Handler>("Items_Handler");
+    register_component<LevelCard>("LevelCard");
     register_component<SchoolBagPick>("SchoolBagPick");
     register_component<Objects_Handler>("Objects_Handler");
     register_component<Uniformchange>("Uniformchange");

@@ -117,6 +117,8 @@ glm::vec2 KeyboardStick::axes() const {
 
 void KeyboardStick::apply(Input& input) {
     const bool held = any_held();
+    auto key = [&](Direction d) { return m_held[static_cast<std::size_t>(d)] ? 1.0f : 0.0f; };
+    input.set_keys({key(Direction::Right) - key(Direction::Left), key(Direction::Up) - key(Direction::Down)}, held);
     if (!held && !m_was_held) return;
     const glm::vec2 v = axes();
     input.set_axis(m_horizontal, v.x);

@@ -61,14 +61,16 @@ bool VehicleController::control_pressed(DriveControl control) const {
 void VehicleController::release_all() { m_pressed.fill(false); }
 
 float VehicleController::drive_input() const {
-    float d = keyboard_enabled ? finite_or_zero(Input::get().axis("Vertical")) : 0.0f;
+    const Input& in = Input::get();
+    float d = !keyboard_enabled ? 0.0f : in.keys_held() ? in.keys().y : finite_or_zero(in.axis("Vertical"));
     if (control_pressed(DriveControl::Gas)) d += 1;
     if (control_pressed(DriveControl::Brake)) d -= 1;
     return std::clamp(d, -1.0f, 1.0f);
 }
 
 float VehicleController::steer_input() const {
-    float s = keyboard_enabled ? finite_or_zero(Input::get().axis("Horizontal")) : 0.0f;
+    const Input& in = Input::get();
+    float s = !keyboard_enabled ? 0.0f : in.keys_held() ? in.keys().x : finite_or_zero(in.axis("Horizontal"));
     if (control_pressed(DriveControl::Right)) s += 1;
     if (control_pressed(DriveControl::Left)) s -= 1;
     return std::clamp(s, -1.0f, 1.0f);

@@ -5,8 +5,11 @@
 // angular velocities for the chassis and hands them to the body; Box2D then
 // moves it and resolves hits with walls and other bodies.
 //
-//   Inputs      drive = "Vertical" axis (W/S, arrows, stick) + gas - brake,
-//               steer = "Horizontal" axis + right - left, each kept in -1..1.
+//   Inputs      drive = "Vertical" axis (stick) + gas - brake,
+//               steer = "Horizontal" axis + right - left, each kept in -1..1;
+//               while a direction key is held the keys stand in for the axes
+//               at full strength (Up/W and Left/A together: full throttle and
+//               full lock), where the walker's diagonal is kept to length 1.
 //               The on-screen panel's buttons press and release gas, brake,
 //               left and right through the operations below.
 //   Throttle    drive > 0 pushes forward with engine_force (N) × drive,

@@ -160,6 +160,7 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"open GamePlay 1", CommandKind::Open, "open \"GamePlay 1\""},
         {"relaunch", CommandKind::Relaunch, ""},
         {"crash", CommandKind::Crash, ""},
+        {"back", CommandKind::Back, ""},
         {"wait 4", CommandKind::Wait, ""},
         {"wait 0.25", CommandKind::Wait, ""},
         {"wait 0", CommandKind::Wait, ""},
@@ -233,6 +234,7 @@ TEST(ScenarioScriptCommands, EveryExpectationParsesAndPrintsBack) {
         {"nolog \"error\"", ExpectKind::NoLog},
         {"event \"_level_complete\"", ExpectKind::Event},
         {"url \"rate\"", ExpectKind::Url},
+        {"sound \"engine\"", ExpectKind::Sound},
         {"file Data.json \"\\\"Coins\\\":500\"", ExpectKind::File},
         {"not scene MainMenu", ExpectKind::Not},
     };
@@ -413,7 +415,7 @@ struct BadCase {
 TEST(ScenarioScriptErrors, BadLinesNameFileLineAndFault) {
     const std::string kinds =
         "shown, hidden, text, field, same, fill, value, interactable, notinteractable, anim, "
-        "pref, scene, timescale, log, nolog, event, url, file, not";
+        "pref, scene, timescale, log, nolog, event, url, sound, file, not";
     const std::vector<BadCase> cases = {
         // Commands and lexing.
         {"tapp X", "unknown command \"tapp\""},

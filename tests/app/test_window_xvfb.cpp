@@ -97,19 +97,21 @@ TEST(WindowXvfb, ClicksDragsAndKeysReachTheGame) {
     auto picture = dir.path() / "window.png";
     // Points are reference pixels: AddButton at (130, 620), VolumeSlider
     // from 930 to 1230 at y 620, the move stick centred at (150, 400).
-    std::ofstream(script) << "wait 0.5\n"
+    // The walks are held long enough that a loaded machine's slow frames
+    // (each runs at most a third of a second of game time) still move her.
+    std::ofstream(script) << "waitfor Player\n"
                              "report Player\n"
                              "click 130 620\n"
                              "click 130 620\n"
                              "drag 1000 620 1300 640\n"
-                             "key w 0.6\n"
+                             "key w 1.2\n"
                              "report Player\n"
-                             "drag 150 400 260 400 0.6\n"
+                             "drag 150 400 260 400 1.2\n"
                              "report Player\n"
                              "shot " << picture.string() << "\n"
                              "wait 0.1\n"
                              "quit\n";
-    ProcessResult r = play_under_xvfb(dir, script, 20, "Demo");
+    ProcessResult r = play_under_xvfb(dir, script, 60, "Demo");
     ASSERT_EQ(r.code, 0) << r.output;
 
     auto at = reported(r.output);

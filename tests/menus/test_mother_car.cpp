@@ -10,6 +10,7 @@
 
 #include "menus/CarSelectionGarage.h"
 #include "menus/ItemRotationScript.h"
+#include "menus/price_text.h"
 #include "menus/MotherSelection.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
@@ -91,7 +92,7 @@ TEST_F(Selection, FirstStartShowsMotherZeroPurchasedAndTheOthersForSale) {
     EXPECT_FALSE(m.buy->active_self());
     m.mom->NextObj();
     expect_on_view(m, 1);
-    EXPECT_EQ(m.price->text, "300");
+    EXPECT_EQ(m.price->text, "300 coins");
     EXPECT_TRUE(m.buy->active_self());
     EXPECT_FALSE(m.select->active_self());
 }
@@ -257,7 +258,7 @@ TEST_F(Selection, ChoosingACarShowsItsModelMarkAndBars) {
     EXPECT_FLOAT_EQ(g.speed->fill_amount(), 0.4f);
     EXPECT_FLOAT_EQ(g.handling->fill_amount(), 0.6f);
     EXPECT_FLOAT_EQ(g.acc->fill_amount(), 0.8f);
-    EXPECT_EQ(g.price->text, "2000");
+    EXPECT_EQ(g.price->text, "2,000 coins");
     EXPECT_TRUE(g.buy->active_self());
     EXPECT_FALSE(g.select->active_self());
 }
@@ -326,3 +327,12 @@ TEST_F(Selection, DisplayModelTurnsAboutTheWorldUpAxis) {
 
 }  // namespace
 }  // namespace hs::test
+
+TEST(PriceText, ThousandsSeparatedWithTheUnit) {
+    struct Case {
+        long long coins;
+        const char* text;
+    } cases[] = {{0, "0 coins"}, {300, "300 coins"}, {1000, "1,000 coins"}, {2500, "2,500 coins"},
+                 {1234567, "1,234,567 coins"}, {-1500, "-1,500 coins"}};
+    for (const Case& c : cases) EXPECT_EQ(hs::price_text(c.coins), c.text);
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kit_fixture.h"
+#include "platform/kits/touch_stick.h"
 #include "platform/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/vehicle.h"
@@ -258,6 +259,37 @@ TEST_F(VehicleTest, HidingTheCarLetsGoOfHeldPedals) {
     EXPECT_FALSE(vc->control_pressed(DriveControl::Gas));
     drive(1);
     EXPECT_EQ(car->position(), glm::vec3(0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop keys held together drive and steer at full strength, where the
+// walker's stick keeps the diagonal to length 1; Down brakes, then reverses.
+TEST_F(VehicleTest, DirectionKeysHeldTogetherGiveFullThrottleAndFullLock) {
+    build();
+    KeyboardStick keys;
+    keys.set_key(Direction::Up, KeyState::Held);
+    keys.set_key(Direction::Left, KeyState::Held);
+    keys.apply();
+    EXPECT_NEAR(Input::get().axis("Vertical"), 0.7071f, 1e-3);  // what the walker reads
+    drive(1);
+    EXPECT_FLOAT_EQ(vc->drive_input(), 1);
+    EXPECT_FLOAT_EQ(vc->steer_input(), -1);
+    const float fast = vc->forward_speed();
+    EXPECT_GT(fast, 4.0f);
+    keys.release_all();
+    keys.set_key(Direction::Down, KeyState::Held);
+    keys.apply();
+    drive(1);
+    EXPECT_LT(vc->forward_speed(), fast - 5) << "Down brakes first";
+    drive(3);
+    EXPECT_LT(vc->forward_speed(), -1.0f) << "then reverses";
+    keys.release_all();
+    keys.apply();
+    EXPECT_FALSE(Input::get().keys_held());
+    EXPECT_FLOAT_EQ(vc->drive_input(), 0);
 }
 
 }  // namespace
