@@ -142,6 +142,28 @@ protected:
         return size;
     }
 
+    // Where the set words land in their box, as the text's alignment puts them.
+    static Rect ink_rect(const Text& t, const Rect& box, glm::vec2 size) {
+        auto has = [&](const char* w) { return t.alignment.find(w) != std::string::npos; };
+        float x = has("left") || has("Left") ? box.x : has("right") || has("Right") ? box.x + box.w - size.x : box.x + (box.w - size.x) / 2;
+        float y = has("top") || has("Top") || has("upper") || has("Upper")            ? box.y
+                  : has("bottom") || has("Bottom") || has("lower") || has("Lower") ? box.y + box.h - size.y
+                                                                                   : box.y + (box.h - size.y) / 2;
+        return {x, y, size.x, size.y};
+    }
+
+    // Words an opaque picture drawn later hides (a pop-up over the menu).
+    static bool covered(const std::vector<ScreenElement>& elements, std::size_t k, const Rect& ink) {
+        for (std::size_t j = k + 1; j < elements.size(); ++j) {
+            const Image* img = elements[j].object->get_component<Image>();
+            const Rect& r = elements[j].rect;
+            if (img && img->enabled() && img->sprite.empty() && !img->filled && img->color.a >= 0.9f && r.x <= ink.x &&
+                r.y <= ink.y && r.x + r.w >= ink.x + ink.w && r.y + r.h >= ink.y + ink.h)
+                return true;
+        }
+        return false;
+    }
+
     void check(const std::string& where, std::vector<std::string>& faults, const GameObject* within = nullptr) {
         auto controls = reachable_controls(within);
         for (std::size_t a = 0; a < controls.size(); ++a)
@@ -149,7 +171,10 @@ protected:
                 if (overlap(controls[a].second, controls[b].second))
                     faults.push_back(where + ": " + controls[a].first->path() + " " + describe(controls[a].second) +
                                      " overlaps " + controls[b].first->path() + " " + describe(controls[b].second));
-        for (const ScreenElement& e : screen_elements(*host)) {
+        std::vector<std::pair<const GameObject*, Rect>> inked;
+        const std::vector<ScreenElement> elements = screen_elements(*host);
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            const ScreenElement& e = elements[k];
             auto* t = e.object->get_component<Text>();
             if (!t || !t->enabled() || t->text.empty() || e.rect.w < 2 || e.rect.h < 2) continue;
             if (within && e.object != within && !e.object->is_descendant_of(within)) continue;
@@ -159,7 +184,15 @@ protected:
                 faults.push_back(where + ": the text \"" + t->text + "\" of " + e.object->path() + " needs " +
                                  std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " in its box " +
                                  describe(e.rect));
+            Rect ink = ink_rect(*t, e.rect, size);
+            if (!covered(elements, k, ink)) inked.emplace_back(e.object, ink);
         }
+        // Two texts written over each other (a card's name and its "Locked").
+        for (std::size_t a = 0; a < inked.size(); ++a)
+            for (std::size_t b = a + 1; b < inked.size(); ++b)
+                if (overlap(inked[a].second, inked[b].second, 3))
+                    faults.push_back(where + ": the words of " + inked[a].first->path() + " " + describe(inked[a].second) +
+                                     " and of " + inked[b].first->path() + " " + describe(inked[b].second) + " overlap");
         if (within) return;  // words over the world belong to the whole screen
         frame->draw(*host);
         const auto& words = frame->painter().captions_placed();
@@ -173,12 +206,13 @@ protected:
     }
 
     // Every panel of the scene (a screen element with a picture or colour
-    // over a fifth of the screen, hidden now, its parent shown) shown in
+    // over a fifth of the screen, hidden now, its parent shown or a screen of
+    // its own) shown in
     // turn, with what it covers still under it.
     std::vector<GameObject*> hidden_panels() {
         std::vector<GameObject*> out;
         host->engine().for_each_object([&](GameObject& o) {
-            if (o.active_self() || !o.parent() || !o.parent()->active_in_hierarchy()) return;
+            if (o.active_self() || (o.parent() && !o.parent()->active_in_hierarchy())) return;
             auto* rt = o.get_component<RectTransform>();
             auto* img = o.get_component<Image>();
             if (!rt || !img) return;
