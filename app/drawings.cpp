@@ -280,6 +280,29 @@ void footstep(Pen& p, V2 h, C4 c) {
     chevron(0.72f, with_alpha(c, 1));
 }
 
+// A slice of a prize wheel: the ring between two arcs an eighth of a turn
+// wide, the outer arc at the front; the box holds it exactly (half width
+// R sin a, height R - r cos a), so slices side by side close the ring.
+void wedge(Pen& p, V2 h, C4 c) {
+    const float a = k_pi / 8;
+    const float R = h.x / std::sin(a);
+    const float r = std::max(0.0f, (R - 2 * h.y) / std::cos(a));
+    const V2 apex{0, h.y - R};
+    auto at = [&](float radius, float t) { return apex + radius * V2(std::sin(t), std::cos(t)); };
+    const C4 inner = shade(c, 0.82f), outer = lighten(c, 0.12f);
+    const int steps = 12;
+    for (int k = 0; k < steps; ++k) {
+        float t0 = -a + 2 * a * float(k) / steps, t1 = -a + 2 * a * float(k + 1) / steps;
+        const V2 pts[] = {at(r, t0), at(R, t0), at(R, t1), at(r, t1)};
+        const C4 cols[] = {inner, outer, outer, inner};
+        p.polygon(pts, cols);
+    }
+    const float lw = std::max(1.0f, h.x * 0.03f);
+    const C4 seam = with_alpha(k_white, 0.85f);
+    p.line(at(r, -a), at(R, -a), lw, seam);
+    p.line(at(r, a), at(R, a), lw, seam);
+}
+
 void bay(Pen& p, V2 h, C4 c) {
     float lw = std::max(2.0f, std::min(h.x, h.y) * 0.07f);
     p.rect({-h.x, -h.y}, {-h.x + lw, h.y}, c);
@@ -374,6 +397,7 @@ const std::map<std::string, Drawer, std::less<>>& drawers() {
         {"glow", glow},
         {"footstep", footstep},
         {"bay", bay},
+        {"wedge", wedge},
         {"goal", goal},
         {"barrier", barrier},
         {"post", post},

@@ -49,7 +49,7 @@ template <> struct EnumNames<Pattern> {
 inline constexpr std::array k_drawings{
     "car", "bed", "table", "sofa", "wardrobe", "counter", "stove", "fridge", "bathtub", "basin",
     "washer", "desk", "shelf", "bench", "tree", "bush", "cone", "door", "arrow", "tyre",
-    "piano", "glow", "footstep", "bay", "goal", "barrier", "post", "tv", "line", "drums", "stick"};
+    "piano", "glow", "footstep", "bay", "goal", "barrier", "post", "tv", "line", "drums", "stick", "wedge"};
 bool is_drawing_name(std::string_view name);
 
 // How a picture name reads: a file under assets/, an emoji, or a drawing.
