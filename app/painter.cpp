@@ -953,8 +953,11 @@ private:
         };
         std::vector<Placed> wanted;
         glm::vec2 middle = glm::vec2(m_layout.output) / 2.0f;
+        // A place to go is named only while the player has someone to go
+        // there with: a cut-scene shows the places bare.
+        const bool places = !keep_clear_of_screen || controlled_body() != nullptr;
         for (const Item& i : items)
-            if (i.on_screen && i.look.caption && !i.look.label.empty())
+            if (i.on_screen && i.look.caption && !i.look.label.empty() && (places || i.look.style != LookStyle::Faint))
                 wanted.push_back({&i, glm::length(i.fp.center + m_view.offset - middle)});
         std::stable_sort(wanted.begin(), wanted.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
         std::vector<Rect>& taken = m_painter.m_scratch->captions;

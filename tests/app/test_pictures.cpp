@@ -1,8 +1,8 @@
 // The pictures the world and the screens are drawn with, and the rules
 // that decide what shows: emoji and drawn pictures made once and kept within
-// a budget, words over the world only for places to go and never over a
-// control, figures that walk, coin totals that count up, and a frame that
-// says when it would come out the same.
+// a budget, words over the world only for places to go, never over a control
+// and only while someone can go there, figures that walk, coin totals that
+// count up, and a frame that says when it would come out the same.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -169,6 +169,16 @@ TEST_F(WorldLooks, OnlyPlacesToGoCarryWordsAndNoneCoversAControl) {
     host->tick(1.0 / 60);
     frame->draw(*host);
     ASSERT_EQ(frame->painter().captions_placed().size(), before + 1);
+
+    // In a cut-scene (no one the player moves) places go unnamed.
+    GameObject* player = controlled_body();
+    ASSERT_NE(player, nullptr);
+    player->set_active(false);
+    host->tick(1.0 / 60);
+    frame->draw(*host);
+    EXPECT_TRUE(frame->painter().captions_placed().empty()) << "places named while no one can go there";
+    player->set_active(true);
+    host->tick(1.0 / 60);
 
     // Under the AddButton (bottom left, 200 × 60 about (130, 620)) its words
     // move off the button or are left out.
