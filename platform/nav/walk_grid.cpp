@@ -86,7 +86,7 @@ void WalkGrid::for_cells_near(const std::vector<glm::vec2>& points, float margin
         for (int x = a.x; x <= b.x; ++x) fn(glm::ivec2(x, y));
 }
 
-void WalkGrid::block(const SolidShape& shape, float clearance) {
+void WalkGrid::block(const ShapeOutline& shape, float clearance) {
     clearance = std::max(0.0f, clearance);
     if (shape.kind == ShapeDef::Kind::Circle) {
         const float r = shape.radius + clearance;
@@ -151,7 +151,7 @@ std::optional<glm::ivec2> WalkGrid::nearest_free(glm::ivec2 from, int max_ring) 
     return best;
 }
 
-std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal) const {
+std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal, PathEnd end) const {
     if (goal.polygon.empty() || m_width == 0) return std::nullopt;
     // A start pressed into a wall's margin steps out first, up to a metre.
     auto start = nearest_free(cell_of(from), std::max(1, int(std::ceil(1.0f / m_cell))));
@@ -177,6 +177,8 @@ std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal) 
     g[std::size_t(s)] = 0;
     open.push({remaining(*start), s});
     std::int32_t found = -1;
+    std::int32_t nearest = s;  // the closed cell nearest the goal
+    float nearest_d = remaining(*start);
     static constexpr glm::ivec2 k_steps[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     while (!open.empty()) {
         const std::int32_t i = open.top().index;
@@ -187,6 +189,10 @@ std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal) 
         if (in_goal(c)) {
             found = i;
             break;
+        }
+        if (float d = remaining(c); d < nearest_d) {
+            nearest_d = d;
+            nearest = i;
         }
         for (const glm::ivec2 d : k_steps) {
             const glm::ivec2 nc = c + d;
@@ -204,7 +210,12 @@ std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal) 
             }
         }
     }
-    if (found < 0) return std::nullopt;
+    bool complete = true;
+    if (found < 0) {
+        if (end == PathEnd::GoalOnly) return std::nullopt;
+        found = nearest;
+        complete = false;
+    }
 
     std::vector<glm::vec2> cells;
     for (std::int32_t i = found; i >= 0; i = parent[std::size_t(i)]) cells.push_back(centre_of({i % m_width, i / m_width}));
@@ -214,6 +225,7 @@ std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal) 
     // as long as they stay in plain view over ground no dearer than the two
     // ends.
     NavPath path;
+    path.complete = complete;
     path.cost = g[std::size_t(found)];
     path.points.push_back(from);
     if (glm::length(cells.front() - from) > m_cell * 0.5f && !walkable(from)) path.points.push_back(cells.front());

@@ -39,7 +39,10 @@ struct NavPath {
     std::vector<glm::vec2> points;  // from the start to the goal, corners only
     float length = 0;               // metres
     float cost = 0;                 // metres weighted by the cells' costs
+    bool complete = true;           // false: as near the goal as the way goes
 };
+
+enum class PathEnd { GoalOnly, AsNearAsPossible };
 
 class WalkGrid {
 public:
@@ -50,7 +53,7 @@ public:
 
     // Blocks the cells whose centre is inside the shape or closer to it
     // than `clearance`.
-    void block(const SolidShape& shape, float clearance);
+    void block(const ShapeOutline& shape, float clearance);
     // Every cell whose centre is inside the (convex or not) polygon, or
     // within `margin` of it, costs `cost` per metre; free or blocked stays.
     void set_cost(const std::vector<glm::vec2>& polygon, float cost, float margin = 0);
@@ -63,8 +66,10 @@ public:
     const Aabb& area() const { return m_area; }
 
     // The cheapest way from `from` into the goal, or nothing when there is
-    // none (walled off, or the start is boxed in).
-    std::optional<NavPath> find_path(glm::vec2 from, const NavGoal& goal) const;
+    // none (walled off, or the start is boxed in). AsNearAsPossible: when
+    // the goal is walled off, the way to the free cell nearest it (a shut
+    // door in front of the goal), marked incomplete.
+    std::optional<NavPath> find_path(glm::vec2 from, const NavGoal& goal, PathEnd end = PathEnd::GoalOnly) const;
     // Whether the straight line keeps to free cells.
     bool clear_line(glm::vec2 a, glm::vec2 b) const;
 

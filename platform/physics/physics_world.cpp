@@ -731,6 +731,28 @@ struct SolidQuery : b2QueryCallback {
     }
 };
 
+ShapeOutline outline_of(const b2Fixture* f, std::uint64_t body_key) {
+    const b2Body* body = f->GetBody();
+    const b2Transform& xf = body->GetTransform();
+    ShapeOutline s;
+    s.shape_key = shape_key_of(f);
+    s.body_key = body_key;
+    s.body_kind = from_b2(body->GetType());
+    s.trigger = f->IsSensor();
+    if (f->GetShape()->GetType() == b2Shape::e_circle) {
+        const auto* c = static_cast<const b2CircleShape*>(f->GetShape());
+        s.kind = ShapeDef::Kind::Circle;
+        s.centre = to_glm(b2Mul(xf, c->m_p));
+        s.radius = c->m_radius;
+    } else {
+        const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+        s.kind = ShapeDef::Kind::Box;
+        for (int i = 0; i < poly->m_count; ++i) s.corners.push_back(to_glm(b2Mul(xf, poly->m_vertices[i])));
+        s.centre = to_glm(b2Mul(xf, poly->m_centroid));
+    }
+    return s;
+}
+
 b2AABB query_box(glm::vec2 lo, glm::vec2 hi) {
     b2AABB aabb;
     aabb.lowerBound = to_b2(glm::min(lo, hi));
@@ -740,34 +762,16 @@ b2AABB query_box(glm::vec2 lo, glm::vec2 hi) {
 
 }  // namespace
 
-std::vector<SolidShape> PhysicsWorld::solid_shapes(const Aabb& box) const {
+std::vector<ShapeOutline> PhysicsWorld::solid_shapes(const Aabb& box) const {
     if (!finite(box.lower) || !finite(box.upper)) {
         report("solid shape query over " + num(box.lower) + " - " + num(box.upper) + ": not a number");
         return {};
     }
     SolidQuery query;
     m_impl->world.QueryAABB(&query, query_box(box.lower, box.upper));
-    std::vector<SolidShape> out;
+    std::vector<ShapeOutline> out;
     out.reserve(query.found.size());
-    for (b2Fixture* f : query.found) {
-        const b2Body* body = f->GetBody();
-        const b2Transform& xf = body->GetTransform();
-        SolidShape s;
-        s.shape_key = shape_key_of(f);
-        s.body_key = m_impl->body_key_of(f);
-        s.body_kind = from_b2(body->GetType());
-        if (f->GetShape()->GetType() == b2Shape::e_circle) {
-            const auto* c = static_cast<const b2CircleShape*>(f->GetShape());
-            s.kind = ShapeDef::Kind::Circle;
-            s.centre = to_glm(b2Mul(xf, c->m_p));
-            s.radius = c->m_radius;
-        } else {
-            const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
-            s.kind = ShapeDef::Kind::Box;
-            for (int i = 0; i < poly->m_count; ++i) s.corners.push_back(to_glm(b2Mul(xf, poly->m_vertices[i])));
-        }
-        out.push_back(std::move(s));
-    }
+    for (b2Fixture* f : query.found) out.push_back(outline_of(f, m_impl->body_key_of(f)));
     return out;
 }
 
@@ -801,6 +805,12 @@ std::vector<glm::vec2> PhysicsWorld::contact_normals(BodyId id) const {
         out.push_back(c->GetFixtureB()->GetBody() == s->body ? n : -n);
     }
     return out;
+}
+
+std::optional<ShapeOutline> PhysicsWorld::shape_outline(std::uint64_t shape_key) const {
+    auto it = m_impl->shapes.find(shape_key);
+    if (it == m_impl->shapes.end()) return std::nullopt;
+    return outline_of(it->second, m_impl->body_key_of(it->second));
 }
 
 }  // namespace hs

@@ -53,7 +53,7 @@ struct FloorPlan {
     WalkGrid grid(float clearance) const {
         Aabb area{{-6, -6}, {6, 6}};
         WalkGrid g(area, 0.1f);
-        for (const SolidShape& s : world.solid_shapes(area)) g.block(s, clearance);
+        for (const ShapeOutline& s : world.solid_shapes(area)) g.block(s, clearance);
         return g;
     }
 

@@ -1,0 +1,85 @@
+#pragma once
+// What a player sees of a level in play, read afresh each frame for the
+// autoplayer: the body under the stick or at the wheel, the objective line,
+// the buttons on screen that offer something to do, the zones drawn on the
+// ground and their labels, the footprint trails, the goal markers the arrows
+// point at, the countdown, and whether the level is over. Nothing here
+// knows how any level goes; it knows what the game's screens mean to a
+// player (which panel says "well done", which buttons leave the level).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/handle.h"
+#include "platform/physics/physics_world.h"
+
+namespace hs {
+
+class GameHost;
+class GameObject;
+
+enum class LevelOutcome { Playing, Completed, Failed };
+
+// A button a player would press now: shown, interactable, the topmost
+// thing under its middle, and not one that pauses, skips or leaves.
+struct PromptButton {
+    Ref<GameObject> object;
+    std::string label;
+    glm::vec2 point{0};  // reference pixels: where a finger lands on it
+    bool hold = false;   // its label asks to hold it ("Hold to cook")
+};
+
+// A trigger zone drawn on the ground.
+struct GroundZone {
+    Ref<GameObject> object;
+    std::string label;  // what is written on it, often empty
+    std::string tag;
+    ShapeOutline outline;
+};
+
+// A footprint trail, its shown steps in walking order.
+struct FootTrail {
+    Ref<GameObject> object;
+    std::vector<glm::vec2> steps;
+};
+
+// A goal marker on the ground (what the arrows point at).
+struct GoalMarker {
+    Ref<GameObject> object;
+    glm::vec2 position{0};
+};
+
+struct LevelView {
+    std::string mode;  // "family", "day"; empty when no level is in play
+    int level = -1;
+    GameObject* level_root = nullptr;
+    GameObject* body = nullptr;  // what the player moves now
+    bool driving = false;        // the body is a car
+    float body_radius = 0.35f;   // of its solid shape (a car: half its width)
+    glm::vec2 body_position{0};
+    std::string objective;       // the objective line at the top of the screen
+    std::vector<PromptButton> prompts;
+    std::vector<GroundZone> zones;
+    std::vector<FootTrail> trails;
+    std::vector<GoalMarker> markers;
+    bool stick_shown = false;         // a move stick or the driving controls are up
+    bool ad_on_screen = false;
+    LevelOutcome outcome = LevelOutcome::Playing;
+    std::string outcome_text;         // "Time's up", ...
+    bool countdown_running = false;
+    float time_left = 0;              // seconds on the countdown
+    float countdown = 0;              // the level's whole countdown
+
+    // A short fingerprint of what changed for the player: the objective,
+    // the zones, the prompts and the body.
+    std::string signature() const;
+};
+
+LevelView read_level_view(GameHost& host);
+
+// Words of a text, lower case, for matching a label against the objective.
+std::vector<std::string> words_of(const std::string& text);
+
+}  // namespace hs
