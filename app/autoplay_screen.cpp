@@ -96,19 +96,95 @@ float radius_of(const GameObject& body) {
     return 0.35f;
 }
 
-void read_prompts(LevelView& v, GameHost& host) {
-    for (const ScreenElement& e : screen_elements(host)) {
-        auto* b = e.object->get_component<Button>();
-        if (!b || !b->accepts_input()) continue;
-        const glm::vec2 p = e.rect.center();
-        if (pointer_target_at(host, p, {k_reference_width, k_reference_height}).object != e.object) continue;
+bool is_place(const GameObject& o) {
+    for (std::string_view t : k_not_places)
+        if (o.compare_tag(t)) return false;
+    return true;
+}
+
+}  // namespace
+
+// What can be on screen changes only when objects come, go, show, hide or
+// change components, or a screen layer is switched: the candidates are
+// gathered then, and looked at afresh every frame.
+struct LevelReader::Candidates {
+    std::uint64_t version = ~std::uint64_t(0);
+    std::vector<bool> layers;  // whether each canvas was switched on
+    std::vector<Ref<Canvas>> canvases;
+    struct Zone {
+        Ref<GameObject> object;
+        Ref<Collider> trigger;
+    };
+    std::vector<Zone> zones;
+    std::vector<Ref<GameObject>> markers;
+    std::vector<Ref<FootStepHighlight>> trails;
+    std::vector<Ref<TouchStick>> sticks;
+    std::vector<Ref<ControlledBody>> bodies;
+    struct Control {
+        Ref<Button> button;
+        glm::vec2 point{0};
+        bool on_top = false;  // the topmost thing under its middle
+    };
+    std::vector<Control> controls;
+    Ref<GameObject> objective_bar;
+};
+
+LevelReader::LevelReader() : m_candidates(std::make_unique<Candidates>()) {}
+LevelReader::~LevelReader() = default;
+
+void LevelReader::gather(GameHost& host) {
+    Candidates& c = *m_candidates;
+    Engine& e = host.engine();
+    c = Candidates{};
+    c.version = GameObject::structure_version();
+    ++m_gathers;
+    e.for_each_object([&](GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        for (Canvas* cv : o.get_components<Canvas>()) c.canvases.emplace_back(cv);
+        bool trigger = false;
+        for (Collider* col : o.get_components<Collider>())
+            if (col->is_trigger) {
+                trigger = true;
+                if (is_place(o)) c.zones.push_back({&o, col});
+                break;
+            }
+        if (!trigger && o.compare_tag("target")) c.markers.emplace_back(&o);
+        if (auto* f = o.get_component<FootStepHighlight>()) c.trails.emplace_back(f);
+        if (auto* st = o.get_component<TouchStick>()) c.sticks.emplace_back(st);
+        if (auto* cb = o.get_component<ControlledBody>()) c.bodies.emplace_back(cb);
+        if (o.name() == "ObjectiveBar" && !c.objective_bar) c.objective_bar = &o;
+    });
+    for (const Ref<Canvas>& cv : c.canvases) c.layers.push_back(cv && cv->enabled());
+    for (const ScreenElement& el : screen_elements(host)) {
+        auto* b = el.object->get_component<Button>();
+        if (!b) continue;
+        Candidates::Control ctl;
+        ctl.button = b;
+        ctl.point = el.rect.center();
+        ctl.on_top = pointer_target_at(host, ctl.point, {k_reference_width, k_reference_height}).object == el.object;
+        c.controls.push_back(ctl);
+    }
+}
+
+bool LevelReader::stale() const {
+    const Candidates& c = *m_candidates;
+    if (c.version != GameObject::structure_version()) return true;
+    for (std::size_t i = 0; i < c.canvases.size(); ++i)
+        if (bool(c.canvases[i] && c.canvases[i]->enabled()) != c.layers[i]) return true;
+    return false;
+}
+
+void LevelReader::read_prompts(LevelView& v) const {
+    for (const Candidates::Control& ctl : m_candidates->controls) {
+        Button* b = ctl.button.get();
+        if (!b || !ctl.on_top || !b->accepts_input()) continue;
         // The driving controls are up: the car can be driven.
         for (const Binding& bd : b->on_press)
             if (bd.script == "VehicleController") v.stick_shown = true;
         PromptButton pb;
-        pb.object = e.object;
-        pb.label = label_of(*e.object);
-        pb.point = p;
+        pb.object = &b->game_object();
+        pb.label = label_of(b->game_object());
+        pb.point = ctl.point;
         if (hands_off(pb.label)) continue;
         if (b->on_click.empty()) {
             // Pedals and steering buttons are held by a driver, not pressed
@@ -120,51 +196,39 @@ void read_prompts(LevelView& v, GameHost& host) {
     }
 }
 
-bool is_place(const GameObject& o) {
-    for (std::string_view t : k_not_places)
-        if (o.compare_tag(t)) return false;
-    return true;
-}
-
-void read_world(LevelView& v, GameHost& host) {
-    Engine& e = host.engine();
-    Physics& physics = e.physics();
-    e.for_each_object([&](GameObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        if (v.body && (&o == v.body || o.is_descendant_of(v.body))) return;
-        if (o.compare_tag("target")) {
-            bool zone = false;
-            for (Collider* c : o.get_components<Collider>()) zone = zone || c->is_trigger;
-            if (!zone && world_look(o)) v.markers.push_back({&o, plane_point(o.position())});
-        }
-        if (!is_place(o)) return;
-        for (Collider* c : o.get_components<Collider>()) {
-            if (!c->is_trigger || !c->is_active_and_enabled()) continue;
-            auto look = world_look(o);
-            if (!look) break;
-            auto outline = physics.outline(*c);
-            if (!outline) break;
-            GroundZone z;
-            z.object = &o;
-            z.label = look->label;
-            z.tag = o.tag();
-            z.outline = std::move(*outline);
-            v.zones.push_back(std::move(z));
-            break;
-        }
-    });
-    for (FootStepHighlight* f : e.find_objects_of_type<FootStepHighlight>()) {
+void LevelReader::read_world(LevelView& v, GameHost& host) const {
+    Physics& physics = host.engine().physics();
+    const Candidates& c = *m_candidates;
+    auto own = [&](const GameObject& o) { return v.body && (&o == v.body || o.is_descendant_of(v.body)); };
+    for (const Candidates::Zone& z : c.zones) {
+        GameObject* o = z.object.get();
+        Collider* col = z.trigger.get();
+        if (!o || !col || !col->is_active_and_enabled() || own(*o)) continue;
+        auto look = world_look(*o);
+        if (!look) continue;
+        auto outline = physics.outline(*col);
+        if (!outline) continue;
+        GroundZone g;
+        g.object = o;
+        g.label = look->label;
+        g.tag = o->tag();
+        g.outline = std::move(*outline);
+        v.zones.push_back(std::move(g));
+    }
+    for (const Ref<GameObject>& m : c.markers)
+        if (GameObject* o = m.get(); o && !own(*o) && world_look(*o)) v.markers.push_back({m, plane_point(o->position())});
+    for (const Ref<FootStepHighlight>& f : c.trails) {
+        if (!f) continue;
         FootTrail t;
         t.object = &f->game_object();
         for (const Ref<Renderer>& r : f->footsprite)
             if (r && world_look(r->game_object())) t.steps.push_back(plane_point(r->game_object().position()));
         if (!t.steps.empty()) v.trails.push_back(std::move(t));
     }
-    for (TouchStick* s : e.find_objects_of_type<TouchStick>())
-        if (s->mode == StickMode::Stick && s->is_active_and_enabled() && screen_layer_enabled(s->game_object())) v.stick_shown = true;
+    for (const Ref<TouchStick>& s : c.sticks)
+        if (s && s->mode == StickMode::Stick && s->is_active_and_enabled() && screen_layer_enabled(s->game_object()))
+            v.stick_shown = true;
 }
-
-}  // namespace
 
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> out;
@@ -195,21 +259,27 @@ std::string LevelView::signature() const {
     return s.str();
 }
 
-LevelView read_level_view(GameHost& host) {
+LevelView LevelReader::read(GameHost& host) {
     LevelView v;
     if (!host.running()) return v;
     if (auto* c = dynamic_cast<Game_Controller*>(level_host(LevelMode::Family))) read_family(v, *c);
     else if (auto* z = dynamic_cast<ZombieManager*>(level_host(LevelMode::Day))) read_day(v, *z);
     v.ad_on_screen = host.services().ads.overlay_active();
-    v.body = controlled_body();
+    if (stale()) gather(host);
+    // As controlled_body() picks it, from the bodies gathered.
+    ControlledBody* best = nullptr;
+    for (const Ref<ControlledBody>& cb : m_candidates->bodies)
+        if (cb && cb->enabled() && cb->game_object().active_in_hierarchy() && (!best || cb->priority > best->priority))
+            best = cb.get();
+    v.body = best ? &best->game_object() : nullptr;
     if (v.body) {
         v.driving = v.body->get_component<VehicleController>() != nullptr;
         v.body_radius = radius_of(*v.body);
         v.body_position = plane_point(v.body->position());
     }
-    if (GameObject* bar = host.engine().find("ObjectiveBar"); bar && bar->active_in_hierarchy()) v.objective = label_of(*bar);
     if (v.ad_on_screen) return v;
-    read_prompts(v, host);
+    if (GameObject* bar = m_candidates->objective_bar.get(); bar && bar->active_in_hierarchy()) v.objective = label_of(*bar);
+    read_prompts(v);
     read_world(v, host);
     return v;
 }

@@ -6,6 +6,7 @@
 // point at, the countdown, and whether the level is over. Nothing here
 // knows how any level goes; it knows what the game's screens mean to a
 // player (which panel says "well done", which buttons leave the level).
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,7 +78,24 @@ struct LevelView {
     std::string signature() const;
 };
 
-LevelView read_level_view(GameHost& host);
+// Reads the level view frame after frame; what could be on screen is
+// gathered again only when the scene's structure or its screen layers change.
+class LevelReader {
+public:
+    LevelReader();
+    ~LevelReader();
+    LevelView read(GameHost& host);
+    long gathers() const { return m_gathers; }
+
+private:
+    struct Candidates;
+    bool stale() const;
+    void gather(GameHost& host);
+    void read_prompts(LevelView& v) const;
+    void read_world(LevelView& v, GameHost& host) const;
+    std::unique_ptr<Candidates> m_candidates;
+    long m_gathers = 0;
+};
 
 // Words of a text, lower case, for matching a label against the objective.
 std::vector<std::string> words_of(const std::string& text);

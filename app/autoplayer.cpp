@@ -127,7 +127,7 @@ void Autoplayer::fail(const LevelView& v, const std::string& why) {
 void Autoplayer::before_frame(double real_dt) {
     if (m_state != AutoplayState::Playing) return;
     m_clock += real_dt;
-    const LevelView v = read_level_view(m_host);
+    const LevelView v = m_reader.read(m_host);
     if (v.mode.empty()) {
         set_axes({0, 0});
         if (m_clock > 10) fail(v, "no level is in play");
@@ -263,7 +263,9 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     };
 
     if (v.driving) {
-        if (const GroundZone* z = nearest_tagged("target")) return zone_goal(*z, v);
+        // The route mark the arrows point at: the first one shown.
+        for (const GroundZone& z : v.zones)
+            if (z.tag == "target" && !given_up(z)) return zone_goal(z, v);
         if (const GroundZone* z = nearest_tagged("Parking")) return zone_goal(*z, v);
     }
     // A trail leads somewhere: the nearest trail, to its end.

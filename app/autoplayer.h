@@ -75,6 +75,7 @@ private:
 
     GameHost& m_host;
     AutoplayOptions m_options;
+    LevelReader m_reader;
     AutoplayState m_state = AutoplayState::Playing;
     std::string m_report;
     double m_clock = 0;
