@@ -21,6 +21,15 @@ constexpr float k_drive_cell = 0.5f;
 constexpr float k_zone_cost = 3.0f;      // a walker keeps out of zones it is not going to
 constexpr float k_off_road_cost = 4.0f;  // a driver keeps to the road
 constexpr float k_wrong_way_cost = 40.0f;
+constexpr float k_kerb = 1.2f;           // metres beyond its clearance a car keeps off walls and posts
+constexpr float k_kerb_cost = 3.0f;
+constexpr float k_cruise = 8.0f;         // m/s on a straight road
+constexpr float k_bend_speed = 1.5f;     // m/s round the sharpest bend
+constexpr float k_braking = 3.0f;        // m/s² the driver plans to brake at
+constexpr float k_look_ahead = 16.0f;    // metres of road ahead the driver reads for bends
+constexpr float k_turn_radius = 4.0f;    // metres: the family car's tightest circle, and a little
+constexpr float k_mark_speed = 4.5f;     // m/s through a route mark, where the way may turn
+constexpr double k_stall = 0.6;          // seconds pressing on without moving before backing off
 constexpr float k_walk_ahead = 0.6f;     // metres: where the stick points along the way
 
 std::vector<glm::vec2> polygon_of(const ShapeOutline& s) {
@@ -146,6 +155,7 @@ std::optional<Route> plan_route(GameHost& host, const LevelView& view, const Rou
                 for (const ShapeOutline& s : shapes) {
                     if (part_of(physics.body_object(s.body_key), view.body)) continue;
                     grid.block(s, view.body_radius + spare);
+                    if (view.driving) grid.raise_cost_near(s, view.body_radius + spare + k_kerb, k_kerb_cost);
                 }
                 for (float reach : {goal.reach, goal.reach + view.body_radius * 0.8f}) {
                     auto path = grid.find_path(from, NavGoal{goal.area, reach}, end);
@@ -210,7 +220,7 @@ DriveInput Driver::steer(const LevelView& view, Route& route, const RouteGoal& g
     const glm::vec2 fwd = glm::normalize(plane_point(view.body->forward()));
     const float speed = car->forward_speed();
 
-    const float ahead = std::clamp(3.0f + 0.5f * std::fabs(speed), 3.0f, 9.0f);
+    const float ahead = std::clamp(3.0f + 0.5f * std::fabs(speed), 3.5f, 9.0f);
     const glm::vec2 target = point_ahead(route, pos, ahead);
     glm::vec2 to = target - pos;
     const float dist = glm::length(to);
@@ -239,10 +249,24 @@ DriveInput Driver::steer(const LevelView& view, Route& route, const RouteGoal& g
     const float delta = glm::degrees(std::atan2(2.0f * wheelbase * std::sin(alpha), std::max(ahead, 1.0f)));
     in.axes.x = std::clamp(delta / std::max(car->lock_angle(std::fabs(speed)), 1.0f), -1.0f, 1.0f);
 
-    // Slower into bends, and to a stop where the goal wants one.
-    float wanted = 8.0f * (1.0f - 0.75f * std::min(1.0f, std::fabs(alpha) / glm::radians(70.0f)));
-    wanted = std::max(wanted, 2.0f);
-    if (!goal.pass_through) wanted = std::min(wanted, std::sqrt(2.0f * 3.0f * std::max(0.0f, route.remaining - 0.5f)));
+    // Slower into bends, braking in time for the ones ahead, and to a stop
+    // where the goal wants one.
+    auto corner_speed = [](float turn) {
+        return std::max(k_bend_speed, k_cruise * (1.0f - 0.75f * std::min(1.0f, turn / glm::radians(70.0f))));
+    };
+    float wanted = corner_speed(std::fabs(alpha));
+    for (float at = 2; at <= k_look_ahead && at < route.remaining; at += 2) {
+        const glm::vec2 a = point_ahead(route, pos, at), b = point_ahead(route, pos, at + 1);
+        if (glm::length(b - a) < 1e-3f) break;
+        const glm::vec2 d = glm::normalize(b - a);
+        const float turn = std::acos(std::clamp(glm::dot(fwd, d), -1.0f, 1.0f));
+        const float v = corner_speed(turn);
+        // Slow by the time the turn begins, a turning circle before the bend.
+        wanted = std::min(wanted, std::sqrt(v * v + 2.0f * k_braking * std::max(0.0f, at - k_turn_radius)));
+    }
+    if (!goal.pass_through) wanted = std::min(wanted, std::sqrt(2.0f * k_braking * std::max(0.0f, route.remaining - 0.5f)));
+    // A route mark stands where the road turns: not too fast through it.
+    else wanted = std::min(wanted, std::sqrt(k_mark_speed * k_mark_speed + 2.0f * k_braking * route.remaining));
     if (reached(view, goal) && !goal.pass_through) wanted = 0;
 
     const float error = wanted - speed;
@@ -258,7 +282,7 @@ DriveInput Driver::steer(const LevelView& view, Route& route, const RouteGoal& g
     // Pressing on without moving: something is in the way; back off a little.
     if (in.axes.y > 0.3f && std::fabs(speed) < 0.2f) m_stalled += dt;
     else m_stalled = 0;
-    if (m_stalled > 1.0) {
+    if (m_stalled > k_stall) {
         m_stalled = 0;
         m_reversing = 1.2;
         m_reverse_steer = in.axes.x > 0 ? -1.0f : 1.0f;

@@ -65,6 +65,7 @@ void read_family(LevelView& v, Game_Controller& c) {
     v.level = c.current_level();
     v.level_root = c.current_level_root();
     if (shown(c.CompletedPanel)) v.outcome = LevelOutcome::Completed;
+    v.finishing = shown(c.LevelCompMsg);
     else if (shown(c.FailedPanel) || shown(c.watchvideoPanel) || shown(c.LevelfailMsg)) v.outcome = LevelOutcome::Failed;
     if (v.outcome == LevelOutcome::Failed && c.LevelfailMsg) v.outcome_text = label_of(*c.LevelfailMsg);
     if (Timer* t = Timer::timemanager.get()) {
@@ -138,6 +139,7 @@ void LevelReader::gather(GameHost& host) {
     c = Candidates{};
     c.version = GameObject::structure_version();
     ++m_gathers;
+    m_last_drawn.clear();  // objects may have gone: their addresses mean nothing now
     e.for_each_object([&](GameObject& o) {
         if (!o.active_in_hierarchy()) return;
         for (Canvas* cv : o.get_components<Canvas>()) c.canvases.emplace_back(cv);
@@ -196,27 +198,35 @@ void LevelReader::read_prompts(LevelView& v) const {
     }
 }
 
-void LevelReader::read_world(LevelView& v, GameHost& host) const {
+bool LevelReader::seen(const GameObject& o, double now) {
+    auto look = world_look(o);
+    if (look && look->color.a >= 0.05f) {  // drawn, and not see-through
+        m_last_drawn[&o] = now;
+        return true;
+    }
+    auto it = m_last_drawn.find(&o);
+    return it != m_last_drawn.end() && now - it->second <= k_blink_memory;
+}
+
+void LevelReader::read_world(LevelView& v, GameHost& host, double now) {
     Physics& physics = host.engine().physics();
     const Candidates& c = *m_candidates;
     auto own = [&](const GameObject& o) { return v.body && (&o == v.body || o.is_descendant_of(v.body)); };
     for (const Candidates::Zone& z : c.zones) {
         GameObject* o = z.object.get();
         Collider* col = z.trigger.get();
-        if (!o || !col || !col->is_active_and_enabled() || own(*o)) continue;
-        auto look = world_look(*o);
-        if (!look) continue;
+        if (!o || !col || !col->is_active_and_enabled() || own(*o) || !seen(*o, now)) continue;
         auto outline = physics.outline(*col);
         if (!outline) continue;
         GroundZone g;
         g.object = o;
-        g.label = look->label;
+        if (auto* visual = o->get_component<Visual>()) g.label = visual->label;
         g.tag = o->tag();
         g.outline = std::move(*outline);
         v.zones.push_back(std::move(g));
     }
     for (const Ref<GameObject>& m : c.markers)
-        if (GameObject* o = m.get(); o && !own(*o) && world_look(*o)) v.markers.push_back({m, plane_point(o->position())});
+        if (GameObject* o = m.get(); o && !own(*o) && seen(*o, now)) v.markers.push_back({m, plane_point(o->position())});
     for (const Ref<FootStepHighlight>& f : c.trails) {
         if (!f) continue;
         FootTrail t;
@@ -259,7 +269,7 @@ std::string LevelView::signature() const {
     return s.str();
 }
 
-LevelView LevelReader::read(GameHost& host) {
+LevelView LevelReader::read(GameHost& host, double now) {
     LevelView v;
     if (!host.running()) return v;
     if (auto* c = dynamic_cast<Game_Controller*>(level_host(LevelMode::Family))) read_family(v, *c);
@@ -280,7 +290,7 @@ LevelView LevelReader::read(GameHost& host) {
     if (v.ad_on_screen) return v;
     if (GameObject* bar = m_candidates->objective_bar.get(); bar && bar->active_in_hierarchy()) v.objective = label_of(*bar);
     read_prompts(v);
-    read_world(v, host);
+    read_world(v, host, now);
     return v;
 }
 

@@ -6,6 +6,7 @@
 // point at, the countdown, and whether the level is over. Nothing here
 // knows how any level goes; it knows what the game's screens mean to a
 // player (which panel says "well done", which buttons leave the level).
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,7 @@ struct LevelView {
     bool stick_shown = false;         // a move stick or the driving controls are up
     bool ad_on_screen = false;
     LevelOutcome outcome = LevelOutcome::Playing;
+    bool finishing = false;           // "Level Completed" is up; the panel follows
     std::string outcome_text;         // "Time's up", ...
     bool countdown_running = false;
     float time_left = 0;              // seconds on the countdown
@@ -80,11 +82,15 @@ struct LevelView {
 
 // Reads the level view frame after frame; what could be on screen is
 // gathered again only when the scene's structure or its screen layers change.
+// A zone or marker that blinks stays in view between its flashes.
 class LevelReader {
 public:
+    static constexpr double k_blink_memory = 1.2;  // seconds
+
     LevelReader();
     ~LevelReader();
-    LevelView read(GameHost& host);
+    // `now`: seconds on the reader's own clock, for blinking things.
+    LevelView read(GameHost& host, double now);
     long gathers() const { return m_gathers; }
 
 private:
@@ -92,8 +98,10 @@ private:
     bool stale() const;
     void gather(GameHost& host);
     void read_prompts(LevelView& v) const;
-    void read_world(LevelView& v, GameHost& host) const;
+    void read_world(LevelView& v, GameHost& host, double now);
+    bool seen(const GameObject& o, double now);
     std::unique_ptr<Candidates> m_candidates;
+    std::map<const GameObject*, double> m_last_drawn;
     long m_gathers = 0;
 };
 

@@ -19,6 +19,7 @@ constexpr double k_reaction = 0.3;      // seconds before a new button is presse
 constexpr double k_retap = 2.0;         // seconds between presses of a button that stays
 constexpr double k_hold_longest = 20;   // seconds a "Hold to ..." button is held at most
 constexpr double k_settle = 2.5;        // seconds in a goal with nothing happening
+constexpr double k_park_settle = 6.0;   // the same in a parking bay, whose bar fills first
 constexpr double k_progress_every = 2.0;
 constexpr float k_headway = 0.3f;       // metres of progress expected per check
 constexpr int k_replans = 4;            // replans without headway before a goal is given up
@@ -26,6 +27,7 @@ constexpr int k_tries = 3;              // arrivals with nothing happening befor
 constexpr float k_trail_reach = 2.5f;   // a zone this near a trail's end is where it leads
 constexpr float k_marker_reach = 2.0f;
 constexpr double k_watch = 1.2;         // seconds of standing still after a press
+constexpr double k_look = 0.25;         // seconds to take in a change on screen
 constexpr double k_plan_pause = 1.0;    // seconds before planning again after no way was found
 constexpr double k_no_way_for = 4.0;    // seconds a goal out of reach is left alone
 
@@ -127,7 +129,7 @@ void Autoplayer::fail(const LevelView& v, const std::string& why) {
 void Autoplayer::before_frame(double real_dt) {
     if (m_state != AutoplayState::Playing) return;
     m_clock += real_dt;
-    const LevelView v = m_reader.read(m_host);
+    const LevelView v = m_reader.read(m_host, m_clock);
     if (v.mode.empty()) {
         set_axes({0, 0});
         if (m_clock > 10) fail(v, "no level is in play");
@@ -144,7 +146,7 @@ void Autoplayer::before_frame(double real_dt) {
         return fail(v, "not done within " + fixed1(m_options.limit_seconds) + " s");
     if (m_options.limit_seconds <= 0 && m_countdown_started < 0 && m_clock > k_opening_seconds)
         return fail(v, "the countdown never started");
-    if (v.ad_on_screen) {
+    if (v.ad_on_screen || v.finishing) {
         set_axes({0, 0});
         return;
     }
@@ -154,6 +156,7 @@ void Autoplayer::before_frame(double real_dt) {
         if (m_goal && m_goal->key && m_goal->zone && touching(v, *m_goal)) m_used[m_goal->key] = true;
         m_signature = sig;
         m_changed_at = m_clock;
+        m_plan_after = std::max(m_plan_after, m_clock + k_look);  // a moment to see what changed
         m_goal.reset();
         m_route.reset();
         m_arrived_at = -1;
@@ -239,7 +242,7 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
         const GroundZone* best = nullptr;
         float best_d = within;
         for (const GroundZone& z : v.zones) {
-            if (given_up(z) || (!v.driving && z.tag == "Parking")) continue;
+            if (given_up(z) || m_used.count(z.object.get()) || (!v.driving && z.tag == "Parking")) continue;
             float d = distance_to_polygon(p, polygon_of(z.outline));
             if (d <= best_d) {
                 best_d = d;
@@ -279,10 +282,16 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
                 trail = &t;
             }
     if (trail) {
+        // A trail to a place where something happened already leads nowhere new.
         const glm::vec2 end = trail->steps.back();
-        if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
-        if (glm::length(end - v.body_position) > 0.6f)
-            return point_goal(trail->object.get(), end, 0.3f, "the end of " + trail->object->path());
+        bool spent = false;
+        for (const GroundZone& z : v.zones)
+            spent = spent || (m_used.count(z.object.get()) && distance_to_polygon(end, polygon_of(z.outline)) <= 0.5f);
+        if (!spent) {
+            if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
+            if (glm::length(end - v.body_position) > 0.6f)
+                return point_goal(trail->object.get(), end, 0.3f, "the end of " + trail->object->path());
+        }
     }
     // A marker the arrows point at.
     const GoalMarker* marker = nullptr;
@@ -360,7 +369,10 @@ void Autoplayer::move(const LevelView& v, double dt) {
         if (m_arrived_at < 0) m_arrived_at = m_clock;
         if (v.driving && m_route) set_axes(m_driver.steer(v, *m_route, *m_goal, dt).axes);
         else set_axes({0, 0});
-        if (m_clock - m_arrived_at > k_settle && m_changed_at < m_arrived_at) {
+        // A parking bay takes its time to fill; anywhere else something
+        // happens at once or not at all.
+        const double settle = m_goal->zone && m_goal->zone->compare_tag("Parking") ? k_park_settle : k_settle;
+        if (m_clock - m_arrived_at > settle && m_changed_at < m_arrived_at) {
             // Here, and nothing happens: out and in again, then elsewhere.
             if (zone) ++m_tries[zone];
             m_last_trouble = "nothing happened at " + m_goal->name;

@@ -108,6 +108,22 @@ void WalkGrid::set_cost(const std::vector<glm::vec2>& polygon, float cost, float
     });
 }
 
+void WalkGrid::raise_cost_near(const ShapeOutline& shape, float distance, float cost) {
+    if (!std::isfinite(cost) || cost <= 0 || !(distance > 0)) return;
+    auto raise = [&](glm::ivec2 c, float d) {
+        if (d <= distance) {
+            float& k = m_cost[std::size_t(index_of(c))];
+            k = std::max(k, cost);
+        }
+    };
+    if (shape.kind == ShapeDef::Kind::Circle) {
+        for_cells_near({shape.centre}, shape.radius + distance,
+                       [&](glm::ivec2 c) { raise(c, glm::length(centre_of(c) - shape.centre) - shape.radius); });
+        return;
+    }
+    for_cells_near(shape.corners, distance, [&](glm::ivec2 c) { raise(c, distance_to_polygon(centre_of(c), shape.corners)); });
+}
+
 void WalkGrid::set_cost_everywhere(float cost) {
     if (std::isfinite(cost) && cost > 0) std::fill(m_cost.begin(), m_cost.end(), cost);
 }

@@ -57,6 +57,9 @@ public:
     // Every cell whose centre is inside the (convex or not) polygon, or
     // within `margin` of it, costs `cost` per metre; free or blocked stays.
     void set_cost(const std::vector<glm::vec2>& polygon, float cost, float margin = 0);
+    // Cells within `distance` of the shape cost at least `cost`: a car keeps
+    // off the posts of a gate and goes through its middle.
+    void raise_cost_near(const ShapeOutline& shape, float distance, float cost);
     void set_cost_everywhere(float cost);
 
     bool walkable(glm::vec2 p) const;
