@@ -64,8 +64,8 @@ void read_family(LevelView& v, Game_Controller& c) {
     v.mode = "family";
     v.level = c.current_level();
     v.level_root = c.current_level_root();
-    if (shown(c.CompletedPanel)) v.outcome = LevelOutcome::Completed;
     v.finishing = shown(c.LevelCompMsg);
+    if (shown(c.CompletedPanel)) v.outcome = LevelOutcome::Completed;
     else if (shown(c.FailedPanel) || shown(c.watchvideoPanel) || shown(c.LevelfailMsg)) v.outcome = LevelOutcome::Failed;
     if (v.outcome == LevelOutcome::Failed && c.LevelfailMsg) v.outcome_text = label_of(*c.LevelfailMsg);
     if (Timer* t = Timer::timemanager.get()) {
@@ -127,6 +127,7 @@ struct LevelReader::Candidates {
         bool on_top = false;  // the topmost thing under its middle
     };
     std::vector<Control> controls;
+    std::size_t elements = 0;  // screen elements shown: a panel, a caption
     Ref<GameObject> objective_bar;
 };
 
@@ -139,7 +140,7 @@ void LevelReader::gather(GameHost& host) {
     c = Candidates{};
     c.version = GameObject::structure_version();
     ++m_gathers;
-    m_last_drawn.clear();  // objects may have gone: their addresses mean nothing now
+    std::erase_if(m_last_drawn, [](const auto& e) { return !e.second.object; });
     e.for_each_object([&](GameObject& o) {
         if (!o.active_in_hierarchy()) return;
         for (Canvas* cv : o.get_components<Canvas>()) c.canvases.emplace_back(cv);
@@ -157,7 +158,9 @@ void LevelReader::gather(GameHost& host) {
         if (o.name() == "ObjectiveBar" && !c.objective_bar) c.objective_bar = &o;
     });
     for (const Ref<Canvas>& cv : c.canvases) c.layers.push_back(cv && cv->enabled());
-    for (const ScreenElement& el : screen_elements(host)) {
+    const std::vector<ScreenElement> elements = screen_elements(host);
+    c.elements = elements.size();
+    for (const ScreenElement& el : elements) {
         auto* b = el.object->get_component<Button>();
         if (!b) continue;
         Candidates::Control ctl;
@@ -201,11 +204,11 @@ void LevelReader::read_prompts(LevelView& v) const {
 bool LevelReader::seen(const GameObject& o, double now) {
     auto look = world_look(o);
     if (look && look->color.a >= 0.05f) {  // drawn, and not see-through
-        m_last_drawn[&o] = now;
+        m_last_drawn[&o] = {const_cast<GameObject*>(&o), now};
         return true;
     }
     auto it = m_last_drawn.find(&o);
-    return it != m_last_drawn.end() && now - it->second <= k_blink_memory;
+    return it != m_last_drawn.end() && it->second.object.get() == &o && now - it->second.at <= k_blink_memory;
 }
 
 void LevelReader::read_world(LevelView& v, GameHost& host, double now) {
@@ -265,7 +268,7 @@ std::string LevelView::signature() const {
     for (const PromptButton& p : prompts) s << ' ' << static_cast<const void*>(p.object.get());
     s << '|';
     for (const FootTrail& t : trails) s << ' ' << static_cast<const void*>(t.object.get());
-    s << '|' << markers.size();
+    s << '|' << markers.size() << '|' << screen_elements;
     return s.str();
 }
 
@@ -288,6 +291,7 @@ LevelView LevelReader::read(GameHost& host, double now) {
         v.body_position = plane_point(v.body->position());
     }
     if (v.ad_on_screen) return v;
+    v.screen_elements = m_candidates->elements;
     if (GameObject* bar = m_candidates->objective_bar.get(); bar && bar->active_in_hierarchy()) v.objective = label_of(*bar);
     read_prompts(v);
     read_world(v, host, now);

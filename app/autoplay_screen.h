@@ -67,6 +67,7 @@ struct LevelView {
     std::vector<FootTrail> trails;
     std::vector<GoalMarker> markers;
     bool stick_shown = false;         // a move stick or the driving controls are up
+    std::size_t screen_elements = 0;  // how many things the screen layers show
     bool ad_on_screen = false;
     LevelOutcome outcome = LevelOutcome::Playing;
     bool finishing = false;           // "Level Completed" is up; the panel follows
@@ -76,7 +77,7 @@ struct LevelView {
     float countdown = 0;              // the level's whole countdown
 
     // A short fingerprint of what changed for the player: the objective,
-    // the zones, the prompts and the body.
+    // the zones, the prompts, the body and the panels on screen.
     std::string signature() const;
 };
 
@@ -101,7 +102,11 @@ private:
     void read_world(LevelView& v, GameHost& host, double now);
     bool seen(const GameObject& o, double now);
     std::unique_ptr<Candidates> m_candidates;
-    std::map<const GameObject*, double> m_last_drawn;
+    struct Drawn {
+        Ref<GameObject> object;  // empty once it is gone, so a new object at its address is not it
+        double at = 0;
+    };
+    std::map<const GameObject*, Drawn> m_last_drawn;
     long m_gathers = 0;
 };
 

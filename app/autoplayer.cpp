@@ -284,9 +284,14 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     if (trail) {
         // A trail to a place where something happened already leads nowhere new.
         const glm::vec2 end = trail->steps.back();
-        bool spent = false;
+        const GroundZone* led_to = nullptr;
+        float led_d = k_trail_reach;
         for (const GroundZone& z : v.zones)
-            spent = spent || (m_used.count(z.object.get()) && distance_to_polygon(end, polygon_of(z.outline)) <= 0.5f);
+            if (float d = distance_to_polygon(end, polygon_of(z.outline)); d <= led_d && !given_up(z)) {
+                led_d = d;
+                led_to = &z;
+            }
+        const bool spent = led_to && m_used.count(led_to->object.get());
         if (!spent) {
             if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
             if (glm::length(end - v.body_position) > 0.6f)
@@ -374,7 +379,8 @@ void Autoplayer::move(const LevelView& v, double dt) {
         const double settle = m_goal->zone && m_goal->zone->compare_tag("Parking") ? k_park_settle : k_settle;
         if (m_clock - m_arrived_at > settle && m_changed_at < m_arrived_at) {
             // Here, and nothing happens: out and in again, then elsewhere.
-            if (zone) ++m_tries[zone];
+            // Out and in again means something at a zone; at a point, once is enough.
+            if (zone) m_tries[zone] += m_goal->zone ? 1 : k_tries;
             m_last_trouble = "nothing happened at " + m_goal->name;
             debug_log().info("autoplay: " + m_last_trouble);
             m_arrived_at = -1;
