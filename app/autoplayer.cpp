@@ -27,6 +27,7 @@ constexpr int k_tries = 3;              // arrivals with nothing happening befor
 constexpr float k_trail_reach = 2.5f;   // a zone this near a trail's end is where it leads
 constexpr float k_marker_reach = 2.0f;
 constexpr double k_watch = 1.2;         // seconds of standing still after a press
+constexpr double k_no_level = 1.0;      // seconds to wait for a level's controller
 constexpr double k_look = 0.25;         // seconds to take in a change on screen
 constexpr double k_plan_pause = 1.0;    // seconds before planning again after no way was found
 constexpr double k_no_way_for = 4.0;    // seconds a goal out of reach is left alone
@@ -131,8 +132,9 @@ void Autoplayer::before_frame(double real_dt) {
     m_clock += real_dt;
     const LevelView v = m_reader.read(m_host, m_clock);
     if (v.mode.empty()) {
+        // A level scene has its controller from its first frame.
         set_axes({0, 0});
-        if (m_clock > 10) fail(v, "no level is in play");
+        if (m_clock > k_no_level) fail(v, "no level is in play");
         return;
     }
     if (v.countdown_running && m_countdown_started < 0) {
