@@ -9,9 +9,12 @@
 #include "app/renderer.h"
 #include "daymode/ZombieManager.h"
 #include "family/Game_Controller.h"
+#include "football/GamePlay_Football.h"
 #include "platform/engine.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
+#include "platform/kits/football.h"
+#include "platform/kits/shot_pad.h"
 #include "platform/kits/touch_stick.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics.h"
@@ -91,6 +94,22 @@ void read_day(LevelView& v, ZombieManager& z) {
     }
 }
 
+void read_football(LevelView& v, GamePlay_Football& f) {
+    v.mode = "football";
+    v.level = f.current_level();
+    v.level_root = f.current_level_root();
+    v.finishing = shown(f.LevelCompMsg);
+    if (shown(f.CompletedPanel)) v.outcome = LevelOutcome::Completed;
+    else if (shown(f.FailedPanel) || shown(f.WatchVideoPanel) || shown(f.LevelfailMsg)) v.outcome = LevelOutcome::Failed;
+    if (v.outcome == LevelOutcome::Failed && f.LevelfailMsg) v.outcome_text = label_of(*f.LevelfailMsg);
+    if (Timer* t = Timer::timemanager.get()) {
+        v.countdown_running = Timer::GameStarted && !Timer::timeup;
+        v.time_left = t->time;
+        if (v.level >= 0 && std::size_t(v.level) < t->LevelsTime.size()) v.countdown = t->LevelsTime[std::size_t(v.level)];
+        if (Timer::timeup) v.outcome_text = "Time's up";
+    }
+}
+
 float radius_of(const GameObject& body) {
     if (auto* c = body.get_component<CircleCollider>()) return c->radius * std::max(body.lossy_scale().x, body.lossy_scale().z);
     if (auto* b = body.get_component<BoxCollider>()) return 0.5f * std::min(b->size.x * body.lossy_scale().x, b->size.z * body.lossy_scale().z);
@@ -124,9 +143,16 @@ struct LevelReader::Candidates {
     struct Control {
         Ref<Button> button;
         glm::vec2 point{0};
-        bool on_top = false;  // the topmost thing under its middle
+        bool on_top = false;      // the topmost thing under its middle
+        bool at_the_wheel = false;  // on the driving controls (the pedals' panel: a horn, a light)
     };
     std::vector<Control> controls;
+    struct Pad {
+        Ref<ShotPad> pad;
+        glm::vec2 point{0};
+        bool on_top = false;
+    };
+    std::vector<Pad> pads;
     std::size_t elements = 0;  // screen elements shown: a panel, a caption
     Ref<GameObject> objective_bar;
 };
@@ -160,13 +186,23 @@ void LevelReader::gather(GameHost& host) {
     for (const Ref<Canvas>& cv : c.canvases) c.layers.push_back(cv && cv->enabled());
     const std::vector<ScreenElement> elements = screen_elements(host);
     c.elements = elements.size();
+    std::vector<const GameObject*> wheel_panels;  // what holds the pedals
+    for (const ScreenElement& el : elements)
+        if (auto* b = el.object->get_component<Button>())
+            for (const Binding& bd : b->on_press)
+                if (bd.script == "VehicleController" && el.object->parent()) wheel_panels.push_back(el.object->parent());
     for (const ScreenElement& el : elements) {
+        if (auto* pad = el.object->get_component<ShotPad>()) {
+            const glm::vec2 p = el.rect.center();
+            c.pads.push_back({pad, p, pointer_target_at(host, p, {k_reference_width, k_reference_height}).object == el.object});
+        }
         auto* b = el.object->get_component<Button>();
         if (!b) continue;
         Candidates::Control ctl;
         ctl.button = b;
         ctl.point = el.rect.center();
         ctl.on_top = pointer_target_at(host, ctl.point, {k_reference_width, k_reference_height}).object == el.object;
+        for (const GameObject* panel : wheel_panels) ctl.at_the_wheel = ctl.at_the_wheel || el.object->is_descendant_of(panel);
         c.controls.push_back(ctl);
     }
 }
@@ -183,9 +219,12 @@ void LevelReader::read_prompts(LevelView& v) const {
     for (const Candidates::Control& ctl : m_candidates->controls) {
         Button* b = ctl.button.get();
         if (!b || !ctl.on_top || !b->accepts_input()) continue;
-        // The driving controls are up: the car can be driven.
-        for (const Binding& bd : b->on_press)
-            if (bd.script == "VehicleController") v.stick_shown = true;
+        // The driving controls are up: the car can be driven (with the
+        // stick axes; their own buttons are the driver's, not prompts).
+        if (ctl.at_the_wheel) {
+            v.stick_shown = true;
+            continue;
+        }
         PromptButton pb;
         pb.object = &b->game_object();
         pb.label = label_of(b->game_object());
@@ -238,6 +277,19 @@ void LevelReader::read_world(LevelView& v, GameHost& host, double now) {
             if (r && world_look(r->game_object())) t.steps.push_back(plane_point(r->game_object().position()));
         if (!t.steps.empty()) v.trails.push_back(std::move(t));
     }
+    for (const Candidates::Pad& p : c.pads) {
+        ShotPad* pad = p.pad.get();
+        if (!pad || !p.on_top) continue;
+        ShotSequence* seq = pad->shots.get();
+        ShotSpot spot;
+        spot.pad = &pad->game_object();
+        spot.point = p.point;
+        spot.full_swipe = pad->full_swipe;
+        spot.ready = pad->accepts_input() && seq && seq->ready();
+        v.shots.push_back(spot);
+        if (seq && seq->result_text && seq->result_text->game_object().active_in_hierarchy())
+            v.shot_result = seq->result_text->text;
+    }
     for (const Ref<TouchStick>& s : c.sticks)
         if (s && s->mode == StickMode::Stick && s->is_active_and_enabled() && screen_layer_enabled(s->game_object()))
             v.stick_shown = true;
@@ -268,7 +320,7 @@ std::string LevelView::signature() const {
     for (const PromptButton& p : prompts) s << ' ' << static_cast<const void*>(p.object.get());
     s << '|';
     for (const FootTrail& t : trails) s << ' ' << static_cast<const void*>(t.object.get());
-    s << '|' << markers.size() << '|' << screen_elements;
+    s << '|' << markers.size() << '|' << screen_elements << '|' << shot_result;
     return s.str();
 }
 
@@ -277,6 +329,7 @@ LevelView LevelReader::read(GameHost& host, double now) {
     if (!host.running()) return v;
     if (auto* c = dynamic_cast<Game_Controller*>(level_host(LevelMode::Family))) read_family(v, *c);
     else if (auto* z = dynamic_cast<ZombieManager*>(level_host(LevelMode::Day))) read_day(v, *z);
+    else if (auto* f = dynamic_cast<GamePlay_Football*>(level_host(LevelMode::Football))) read_football(v, *f);
     v.ad_on_screen = host.services().ads.overlay_active();
     if (stale()) gather(host);
     // As controlled_body() picks it, from the bodies gathered.

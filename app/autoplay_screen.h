@@ -53,6 +53,14 @@ struct GoalMarker {
     glm::vec2 position{0};
 };
 
+// The ball on its spot, to be swiped from towards the goal (football).
+struct ShotSpot {
+    Ref<GameObject> pad;
+    glm::vec2 point{0};      // reference pixels: the ball
+    float full_swipe = 420;  // a swipe this long is the hardest shot
+    bool ready = false;      // the ball is back on the spot and takes a swipe
+};
+
 struct LevelView {
     std::string mode;  // "family", "day"; empty when no level is in play
     int level = -1;
@@ -66,6 +74,8 @@ struct LevelView {
     std::vector<GroundZone> zones;
     std::vector<FootTrail> trails;
     std::vector<GoalMarker> markers;
+    std::vector<ShotSpot> shots;
+    std::string shot_result;          // "GOAL!", "Saved!", "Missed!" while it shows
     bool stick_shown = false;         // a move stick or the driving controls are up
     std::size_t screen_elements = 0;  // how many things the screen layers show
     bool ad_on_screen = false;

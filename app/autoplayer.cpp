@@ -1,10 +1,12 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "app/pointer_input.h"
 #include "platform/engine.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
@@ -27,7 +29,12 @@ constexpr int k_tries = 3;              // arrivals with nothing happening befor
 constexpr float k_trail_reach = 2.5f;   // a zone this near a trail's end is where it leads
 constexpr float k_marker_reach = 2.0f;
 constexpr double k_watch = 1.2;         // seconds of standing still after a press
-constexpr double k_no_level = 1.0;      // seconds to wait for a level's controller
+constexpr double k_no_level = 1.0;
+constexpr int k_shot_frame_width = 1280;  // the reference frame swipes are made on
+constexpr int k_shot_frame_height = 720;
+constexpr double k_shot_longest = 8;    // seconds to wait for what became of a shot
+constexpr float k_widest_aim = 32;      // degrees off the middle
+constexpr float k_narrowest_aim = 8;      // seconds to wait for a level's controller
 constexpr double k_look = 0.25;         // seconds to take in a change on screen
 constexpr double k_plan_pause = 1.0;    // seconds before planning again after no way was found
 constexpr double k_no_way_for = 4.0;    // seconds a goal out of reach is left alone
@@ -59,6 +66,11 @@ int named_in(const std::string& label, const std::vector<std::string>& objective
     return n;
 }
 
+std::string lower_text(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 RouteGoal point_goal(const void* key, glm::vec2 p, float reach, std::string name) {
     RouteGoal g;
     g.key = key;
@@ -71,7 +83,8 @@ RouteGoal point_goal(const void* key, glm::vec2 p, float reach, std::string name
 
 }  // namespace
 
-Autoplayer::Autoplayer(GameHost& host, AutoplayOptions options) : m_host(host), m_options(options) {}
+Autoplayer::Autoplayer(GameHost& host, AutoplayOptions options)
+    : m_host(host), m_options(options), m_pointer(std::make_unique<PointerRouter>(host)) {}
 
 Autoplayer::~Autoplayer() { let_go(); }
 
@@ -82,6 +95,8 @@ void Autoplayer::set_axes(glm::vec2 a) {
 
 void Autoplayer::let_go() {
     set_axes({0, 0});
+    if (m_pointer) m_pointer->let_go();
+    m_swing.reset();
     if (GameObject* h = m_holding.get())
         if (auto* b = h->get_component<Button>(); b && b->pressed()) b->release();
     m_holding = {};
@@ -173,6 +188,7 @@ void Autoplayer::before_frame(double real_dt) {
         set_axes({0, 0});
         return;
     }
+    if (!v.shots.empty() || m_swing) return shoot(v);
     move(v, real_dt);
 }
 
@@ -202,8 +218,9 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
     for (const PromptButton& p : v.prompts) {
         const Tap& t = m_taps[p.object.get()];
         if (t.taps == 0) noticed = true;
-        const bool ready = t.taps == 0 ? m_clock - t.first_seen >= k_reaction
-                                       : idle && m_clock - t.last_tap >= k_retap && m_changed_at <= t.last_tap;
+        // Pressed again only while there is nothing else to do (another blow
+        // at the snake, the next line of a talk).
+        const bool ready = t.taps == 0 ? m_clock - t.first_seen >= k_reaction : idle && m_clock - t.last_tap >= k_retap;
         if (ready && t.first_seen > newest) {
             newest = t.first_seen;
             pick = &p;
@@ -331,6 +348,49 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     }
     if (best) return zone_goal(*best, v);
     return std::nullopt;
+}
+
+void Autoplayer::shoot(const LevelView& v) {
+    const glm::ivec2 frame{k_shot_frame_width, k_shot_frame_height};
+    if (m_swing) {
+        Swing& s = *m_swing;
+        ++s.frame;
+        const glm::vec2 p = glm::mix(s.from, s.to, float(s.frame) / float(s.frames));
+        if (s.frame < s.frames) {
+            m_pointer->move(0, p, frame);
+        } else {
+            m_pointer->move(0, s.to, frame);
+            m_pointer->up(0, s.to, frame);
+            m_swing.reset();
+            m_kicked_at = m_clock;
+        }
+        return;
+    }
+    if (m_kicked_at >= 0) {
+        // What became of it: wider after a save, narrower after a miss.
+        if (v.shot_result.empty() && m_clock - m_kicked_at < k_shot_longest) return;
+        const std::string r = lower_text(v.shot_result);
+        float& aim = m_aim[m_last_side];
+        if (r.find("save") != std::string::npos) aim = std::min(k_widest_aim, aim + 3);
+        else if (r.find("miss") != std::string::npos) aim = std::max(k_narrowest_aim, aim - 3);
+        m_kicked_at = -1;
+    }
+    const ShotSpot* spot = nullptr;
+    for (const ShotSpot& s : v.shots)
+        if (s.ready) spot = &s;
+    if (!spot) return;
+    // Straight up the screen is the middle of the goal; the swipe's length is the power.
+    const float angle = glm::radians(m_side == 0 ? -m_aim[0] : m_aim[1]);
+    const float length = m_power * spot->full_swipe;
+    Swing s;
+    s.from = spot->point;
+    s.to = spot->point + length * glm::vec2(std::sin(angle), -std::cos(angle));
+    m_pointer->down(0, s.from, frame);
+    if (!m_pointer->holding(0)) return;
+    debug_log().info("autoplay: shoot " + std::string(m_side == 0 ? "left" : "right") + " " + fixed1(m_aim[m_side]) + " degrees");
+    m_swing = s;
+    m_last_side = m_side;
+    m_side = 1 - m_side;
 }
 
 void Autoplayer::move(const LevelView& v, double dt) {

@@ -9,6 +9,9 @@
 //   4. else a zone drawn on the ground, those whose label the objective
 //      line names first, then the nearest; zones already tried last.
 //
+// In football it swipes from the ball towards a corner of the goal, one
+// side then the other, wider after a save and narrower after a miss.
+//
 // A new button on screen is tapped after a moment (a "Hold to ..." one is
 // held until it goes); buttons that pause, skip or leave the level are left
 // alone. Standing in a goal zone where nothing happens, it steps out and
@@ -17,6 +20,7 @@
 //
 // Call before_frame() before each frame; it sets the input for that frame.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +30,7 @@
 namespace hs {
 
 class GameHost;
+class PointerRouter;
 
 enum class AutoplayState { Playing, Completed, Failed };
 
@@ -70,6 +75,7 @@ private:
     std::optional<RouteGoal> choose_goal(const LevelView& v);
     void move(const LevelView& v, double dt);
     void set_axes(glm::vec2 a);
+    void shoot(const LevelView& v);
     std::string where(const LevelView& v) const;
     RouteGoal zone_goal(const GroundZone& z, const LevelView& v) const;
 
@@ -107,6 +113,18 @@ private:
     std::map<const void*, int> m_tries;  // arrivals at a zone with nothing happening
     std::map<const void*, bool> m_used;  // zones where something happened
     std::map<const void*, double> m_no_way;  // goals out of reach, and since when (a door may open)
+    // Football: the swipe being made, and where the next one goes.
+    struct Swing {
+        glm::vec2 from{0}, to{0};
+        int frame = 0, frames = 12;
+    };
+    std::unique_ptr<PointerRouter> m_pointer;
+    std::optional<Swing> m_swing;
+    float m_aim[2] = {20, 20};  // degrees off the middle, to the left and to the right
+    float m_power = 0.66f;      // of a full swipe
+    int m_side = 0;             // the side of the next shot
+    int m_last_side = 0;
+    double m_kicked_at = -1;    // waiting for what became of the last shot
     std::string m_last_trouble;
     std::string m_last_goal_name;
     double m_still_until = 0;  // after a press: watch what it does
