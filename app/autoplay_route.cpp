@@ -174,7 +174,8 @@ std::optional<Route> plan_route(GameHost& host, const LevelView& view, const Rou
 }
 
 bool reached(const LevelView& view, const RouteGoal& goal) {
-    return distance_to_polygon(view.body_position, goal.area) <= goal.reach + (goal.pass_through ? view.body_radius : 0.0f);
+    // A route mark is passed once any of the car is over it.
+    return distance_to_polygon(view.body_position, goal.area) <= goal.reach + (goal.pass_through ? view.body_reach : 0.0f);
 }
 
 bool touching(const LevelView& view, const RouteGoal& goal) {

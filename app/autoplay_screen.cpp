@@ -110,6 +110,12 @@ void read_football(LevelView& v, GamePlay_Football& f) {
     }
 }
 
+float reach_of(const GameObject& body) {
+    if (auto* c = body.get_component<CircleCollider>()) return c->radius * std::max(body.lossy_scale().x, body.lossy_scale().z);
+    if (auto* b = body.get_component<BoxCollider>()) return 0.5f * std::max(b->size.x * body.lossy_scale().x, b->size.z * body.lossy_scale().z);
+    return 0.35f;
+}
+
 float radius_of(const GameObject& body) {
     if (auto* c = body.get_component<CircleCollider>()) return c->radius * std::max(body.lossy_scale().x, body.lossy_scale().z);
     if (auto* b = body.get_component<BoxCollider>()) return 0.5f * std::min(b->size.x * body.lossy_scale().x, b->size.z * body.lossy_scale().z);
@@ -341,6 +347,7 @@ LevelView LevelReader::read(GameHost& host, double now) {
     if (v.body) {
         v.driving = v.body->get_component<VehicleController>() != nullptr;
         v.body_radius = radius_of(*v.body);
+        v.body_reach = reach_of(*v.body);
         v.body_position = plane_point(v.body->position());
     }
     if (v.ad_on_screen) return v;

@@ -68,6 +68,7 @@ struct LevelView {
     GameObject* body = nullptr;  // what the player moves now
     bool driving = false;        // the body is a car
     float body_radius = 0.35f;   // of its solid shape (a car: half its width)
+    float body_reach = 0.35f;    // how far its shape reaches from its middle (a car: half its length)
     glm::vec2 body_position{0};
     std::string objective;       // the objective line at the top of the screen
     std::vector<PromptButton> prompts;

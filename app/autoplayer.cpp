@@ -290,18 +290,17 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
             if (z.tag == "target" && !given_up(z)) return zone_goal(z, v);
         if (const GroundZone* z = nearest_tagged("Parking")) return zone_goal(*z, v);
     }
-    // A trail leads somewhere: the nearest trail, to its end.
-    const FootTrail* trail = nullptr;
-    float trail_d = std::numeric_limits<float>::infinity();
-    for (const FootTrail& t : v.trails)
-        if (!out_of_play(t.object.get()))
-        for (glm::vec2 s : t.steps)
-            if (float d = glm::length(s - v.body_position); d < trail_d) {
-                trail_d = d;
-                trail = &t;
-            }
-    if (trail) {
-        // A trail to a place where something happened already leads nowhere new.
+    // A trail leads somewhere: the nearest trail, to its end; one that
+    // leads to a place where something happened already leads nowhere new.
+    std::vector<std::pair<float, const FootTrail*>> trails;
+    for (const FootTrail& t : v.trails) {
+        if (out_of_play(t.object.get())) continue;
+        float near = std::numeric_limits<float>::infinity();
+        for (glm::vec2 step : t.steps) near = std::min(near, glm::length(step - v.body_position));
+        trails.push_back({near, &t});
+    }
+    std::sort(trails.begin(), trails.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [near, trail] : trails) {
         const glm::vec2 end = trail->steps.back();
         const GroundZone* led_to = nullptr;
         float led_d = k_trail_reach;
@@ -310,12 +309,10 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
                 led_d = d;
                 led_to = &z;
             }
-        const bool spent = led_to && m_used.count(led_to->object.get());
-        if (!spent) {
-            if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
-            if (glm::length(end - v.body_position) > 0.6f)
-                return point_goal(trail->object.get(), end, 0.3f, "the end of " + trail->object->path());
-        }
+        if (led_to && m_used.count(led_to->object.get())) continue;
+        if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
+        if (glm::length(end - v.body_position) > 0.6f)
+            return point_goal(trail->object.get(), end, 0.3f, "the end of " + trail->object->path());
     }
     // A marker the arrows point at.
     const GoalMarker* marker = nullptr;
@@ -420,7 +417,7 @@ void Autoplayer::move(const LevelView& v, double dt) {
             set_axes({0, 0});
             return;
         }
-        if (m_goal->name != m_last_goal_name) debug_log().info("autoplay: on to " + m_goal->name);
+        if (m_goal->name != m_last_goal_name) debug_log().info("autoplay: on to " + m_goal->name + " at " + fixed1(m_clock) + " s");
         m_last_goal_name = m_goal->name;
     }
     const void* zone = m_goal->key;

@@ -178,10 +178,28 @@ std::optional<NavPath> WalkGrid::find_path(glm::vec2 from, const NavGoal& goal, 
     std::vector<float> g(n, std::numeric_limits<float>::infinity());
     std::vector<std::int32_t> parent(n, -1);
     std::vector<std::uint8_t> closed(n, 0);
+    // The goal's cells, marked once; the estimate of what is left is the way
+    // to the goal's bounds (never more than the way to the goal itself).
+    glm::vec2 lo = goal.polygon[0], hi = goal.polygon[0];
+    for (glm::vec2 p : goal.polygon) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    std::vector<std::uint8_t> goal_cells(n, 0);
+    {
+        const glm::ivec2 a = glm::max(cell_of(lo - goal.reach), glm::ivec2(0));
+        const glm::ivec2 b = glm::min(cell_of(hi + goal.reach), glm::ivec2(m_width - 1, m_height - 1));
+        for (int y = a.y; y <= b.y; ++y)
+            for (int x = a.x; x <= b.x; ++x)
+                if (distance_to_polygon(centre_of({x, y}), goal.polygon) <= goal.reach)
+                    goal_cells[std::size_t(index_of({x, y}))] = 1;
+    }
     auto remaining = [&](glm::ivec2 c) {
-        return std::max(0.0f, distance_to_polygon(centre_of(c), goal.polygon) - goal.reach) * min_cost;
+        const glm::vec2 p = centre_of(c);
+        const glm::vec2 d = glm::max(glm::max(lo - p, p - hi), glm::vec2(0.0f));
+        return std::max(0.0f, glm::length(d) - goal.reach) * min_cost;
     };
-    auto in_goal = [&](glm::ivec2 c) { return distance_to_polygon(centre_of(c), goal.polygon) <= goal.reach; };
+    auto in_goal = [&](glm::ivec2 c) { return goal_cells[std::size_t(index_of(c))] != 0; };
 
     struct Open {
         float f;
