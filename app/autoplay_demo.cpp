@@ -20,6 +20,11 @@ AutoplayDemo::AutoplayDemo(GameHost& host) : m_host(host) {}
 
 AutoplayDemo::~AutoplayDemo() = default;
 
+std::string AutoplayDemo::status() const {
+    if (m_finished) return m_last_report;
+    return m_player ? m_player->status() : std::string("waiting for a level");
+}
+
 void AutoplayDemo::stop(const std::string& why) {
     m_finished = true;
     m_last_report = why;

@@ -21,6 +21,8 @@ public:
     bool finished() const { return m_finished; }
     // One line for each level played and for the end.
     const std::string& last_report() const { return m_last_report; }
+    // What the player is doing now, for the window's title.
+    std::string status() const;
 
 private:
     void stop(const std::string& why);

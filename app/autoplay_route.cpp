@@ -1,8 +1,8 @@
 #include "app/autoplay_route.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/game_host.h"
@@ -246,8 +246,7 @@ DriveInput Driver::steer(const LevelView& view, Route& route, const RouteGoal& g
     }
 
     // Pure pursuit: the arc through the point ahead.
-    const float wheelbase = 2.6f;
-    const float delta = glm::degrees(std::atan2(2.0f * wheelbase * std::sin(alpha), std::max(ahead, 1.0f)));
+    const float delta = glm::degrees(std::atan2(2.0f * car->wheelbase * std::sin(alpha), std::max(ahead, 1.0f)));
     in.axes.x = std::clamp(delta / std::max(car->lock_angle(std::fabs(speed)), 1.0f), -1.0f, 1.0f);
 
     // Slower into bends, braking in time for the ones ahead, and to a stop

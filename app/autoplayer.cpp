@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
 #include "app/pointer_input.h"
 #include "platform/engine.h"
@@ -29,12 +30,12 @@ constexpr int k_tries = 3;              // arrivals with nothing happening befor
 constexpr float k_trail_reach = 2.5f;   // a zone this near a trail's end is where it leads
 constexpr float k_marker_reach = 2.0f;
 constexpr double k_watch = 1.2;         // seconds of standing still after a press
-constexpr double k_no_level = 1.0;
+constexpr double k_no_level = 1.0;      // seconds to wait for a level's controller
 constexpr int k_shot_frame_width = 1280;  // the reference frame swipes are made on
 constexpr int k_shot_frame_height = 720;
 constexpr double k_shot_longest = 8;    // seconds to wait for what became of a shot
 constexpr float k_widest_aim = 32;      // degrees off the middle
-constexpr float k_narrowest_aim = 8;      // seconds to wait for a level's controller
+constexpr float k_narrowest_aim = 8;
 constexpr double k_look = 0.25;         // seconds to take in a change on screen
 constexpr double k_plan_pause = 1.0;    // seconds before planning again after no way was found
 constexpr double k_no_way_for = 4.0;    // seconds a goal out of reach is left alone
@@ -125,6 +126,17 @@ std::string Autoplayer::where(const LevelView& v) const {
     return s;
 }
 
+std::string Autoplayer::status() const {
+    switch (m_state) {
+        case AutoplayState::Completed: return m_level_name + " completed";
+        case AutoplayState::Failed: return m_level_name + " failed";
+        case AutoplayState::Playing: break;
+    }
+    if (m_swing || m_kicked_at >= 0) return m_level_name + ": shooting";
+    if (m_goal) return m_level_name + ": going to " + m_goal->name;
+    return m_level_name + ": watching";
+}
+
 void Autoplayer::finish(const LevelView& v) {
     m_state = AutoplayState::Completed;
     m_report = v.mode + " level " + std::to_string(v.level) + " completed";
@@ -152,6 +164,7 @@ void Autoplayer::before_frame(double real_dt) {
         if (m_clock > k_no_level) fail(v, "no level is in play");
         return;
     }
+    m_level_name = v.mode + " level " + std::to_string(v.level);
     if (v.countdown_running && m_countdown_started < 0) {
         m_countdown_started = m_clock;
         m_countdown = v.countdown > 0 ? v.countdown : v.time_left;
@@ -204,10 +217,9 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
     // when there is nothing else to do (a player does not wash twice).
     for (auto& [key, t] : m_taps) t.shown = false;
     for (const PromptButton& p : v.prompts) {
-        auto [it, fresh] = m_taps.try_emplace(p.object.get(), Tap{m_clock, -1e9, 0, false, false});
-        if (!it->second.was_shown) it->second.first_seen = m_clock;
-        it->second.shown = true;
-        (void)fresh;
+        Tap& t = m_taps.try_emplace(p.object.get(), Tap{m_clock, -1e9, 0, false, false}).first->second;
+        if (!t.was_shown) t.first_seen = m_clock;
+        t.shown = true;
     }
     for (auto& [key, t] : m_taps) t.was_shown = t.shown;
 
@@ -330,14 +342,14 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     // tried, a labelled one, the nearest.
     const std::vector<std::string> objective = words_of(v.objective);
     const GroundZone* best = nullptr;
-    std::tuple<int, int, int, int, float> best_score{};
+    std::tuple<int, int, int, float> best_score{};
     for (const GroundZone& z : v.zones) {
         if (given_up(z) || (!v.driving && z.tag == "Parking")) continue;
         // Where something happened already, nothing on screen sends her back.
         if (m_used.count(z.object.get())) continue;
         const float d = distance_to_polygon(v.body_position, polygon_of(z.outline));
         // Higher is better throughout.
-        auto score = std::make_tuple(named_in(z.label, objective), -tries(z), z.label.empty() ? 0 : 1, -d, 0);
+        auto score = std::make_tuple(named_in(z.label, objective), -tries(z), z.label.empty() ? 0 : 1, -d);
         if (!best || score > best_score) {
             best = &z;
             best_score = score;
@@ -437,8 +449,8 @@ void Autoplayer::move(const LevelView& v, double dt) {
         // happens at once or not at all.
         const double settle = m_goal->zone && m_goal->zone->compare_tag("Parking") ? k_park_settle : k_settle;
         if (m_clock - m_arrived_at > settle && m_changed_at < m_arrived_at) {
-            // Here, and nothing happens: out and in again, then elsewhere.
-            // Out and in again means something at a zone; at a point, once is enough.
+            // Here, and nothing happens: out of the zone and in again, then
+            // elsewhere; at a point (no zone to enter) once is enough.
             if (zone) m_tries[zone] += m_goal->zone ? 1 : k_tries;
             m_last_trouble = "nothing happened at " + m_goal->name;
             debug_log().info("autoplay: " + m_last_trouble);

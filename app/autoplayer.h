@@ -58,6 +58,8 @@ public:
     // and why it stopped.
     const std::string& report() const { return m_report; }
     double seconds() const { return m_clock; }
+    // What it is doing, in a few words: "family level 3: going to \"Cook\"".
+    std::string status() const;
     double countdown_used() const { return m_countdown_used; }
     double countdown() const { return m_countdown; }
 
@@ -88,8 +90,6 @@ private:
     double m_countdown_started = -1;
     double m_countdown = 0;
     double m_countdown_used = 0;
-    std::string m_mode;
-    int m_level = -1;
 
     // What changed on screen, and when.
     std::string m_signature;
@@ -113,6 +113,7 @@ private:
     std::map<const void*, int> m_tries;  // arrivals at a zone with nothing happening
     std::map<const void*, bool> m_used;  // zones where something happened
     std::map<const void*, double> m_no_way;  // goals out of reach, and since when (a door may open)
+
     // Football: the swipe being made, and where the next one goes.
     struct Swing {
         glm::vec2 from{0}, to{0};
@@ -127,6 +128,7 @@ private:
     double m_kicked_at = -1;    // waiting for what became of the last shot
     std::string m_last_trouble;
     std::string m_last_goal_name;
+    std::string m_level_name;  // "family level 3"
     double m_still_until = 0;  // after a press: watch what it does
     double m_plan_after = 0;   // after a failed plan: look again a little later
     bool m_nothing_to_do = false;  // no goal on screen: buttons that stay may be pressed again

@@ -172,7 +172,14 @@ public:
             if (overlay && !m_overlay_was_up) let_go();  // the ad takes the screen from under the fingers
             m_overlay_was_up = overlay;
             if (!overlay) m_keys.apply();  // held keys win over a stick let go meanwhile
-            if (m_demo) m_demo->before_frame(dt);
+            if (m_demo) {
+                m_demo->before_frame(dt);
+                // The window's title says what the autoplayer is about.
+                if (std::string status = m_demo->status(); status != m_shown_status) {
+                    m_shown_status = status;
+                    SDL_SetWindowTitle(m_window, ("Home Steps (autoplay) - " + status).c_str());
+                }
+            }
 
             m_host.tick(dt);
             if (!m_host.running() || m_host.device().quit_requested()) break;
@@ -429,6 +436,7 @@ private:
     std::function<void()> m_let_go;  // ends the key or drag being held
     std::string m_pending_shot;
     std::unique_ptr<AutoplayDemo> m_demo;
+    std::string m_shown_status;
 };
 
 // The game plays on without sound where there is no audio device.
