@@ -3,6 +3,7 @@
 // walk grid made from the physics world around the body, and turns the plan
 // into what a player would hold: the move stick when walking, the pedals and
 // the steering (the same stick axes the keyboard drives) at the wheel.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,20 @@ namespace hs {
 
 class GameHost;
 
+// What a goal, a tap or a try is remembered by: the object's handle, which
+// a later object never shares (an address may be reused once it is gone).
+using ObjectKey = std::uint64_t;
+template <class T>
+ObjectKey key_of(const Ref<T>& r) {
+    const HandleTable::Id id = r.raw_id();
+    return (ObjectKey(id.generation) << 32) | id.index;
+}
+
 // Where to go: an area of the ground (a zone's outline, or a point with a
 // reach), and whether to stop there or drive on through it.
 struct RouteGoal {
     std::string name;             // for reports: a zone's label or path
-    const void* key = nullptr;    // what it was chosen from: a zone, a trail, a marker
+    ObjectKey key = 0;            // what it was chosen from: a zone, a trail, a marker
     Ref<GameObject> zone;         // the zone aimed at, when there is one
     std::vector<glm::vec2> area;  // its outline (a point: one corner)
     float reach = 0;              // how near the area counts as there

@@ -72,7 +72,7 @@ std::string lower_text(std::string s) {
     return s;
 }
 
-RouteGoal point_goal(const void* key, glm::vec2 p, float reach, std::string name) {
+RouteGoal point_goal(ObjectKey key, glm::vec2 p, float reach, std::string name) {
     RouteGoal g;
     g.key = key;
     g.name = std::move(name);
@@ -105,7 +105,7 @@ void Autoplayer::let_go() {
 
 RouteGoal Autoplayer::zone_goal(const GroundZone& z, const LevelView& v) const {
     RouteGoal g;
-    g.key = z.object.get();
+    g.key = key_of(z.object);
     g.zone = z.object;
     g.name = z.label.empty() ? (z.object ? z.object->path() : std::string("a zone")) : "\"" + z.label + "\" (" + z.object->path() + ")";
     g.area = polygon_of(z.outline);
@@ -217,7 +217,7 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
     // when there is nothing else to do (a player does not wash twice).
     for (auto& [key, t] : m_taps) t.shown = false;
     for (const PromptButton& p : v.prompts) {
-        Tap& t = m_taps.try_emplace(p.object.get(), Tap{m_clock, -1e9, 0, false, false}).first->second;
+        Tap& t = m_taps.try_emplace(key_of(p.object), Tap{m_clock, -1e9, 0, false, false}).first->second;
         if (!t.was_shown) t.first_seen = m_clock;
         t.shown = true;
     }
@@ -228,7 +228,7 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
     double newest = -1e9;
     bool noticed = false;  // a new button, not pressed yet: she stops to look
     for (const PromptButton& p : v.prompts) {
-        const Tap& t = m_taps[p.object.get()];
+        const Tap& t = m_taps[key_of(p.object)];
         if (t.taps == 0) noticed = true;
         // Pressed again only while there is nothing else to do (another blow
         // at the snake, the next line of a talk).
@@ -239,7 +239,7 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
         }
     }
     if (!pick) return noticed ? PromptState::Noticed : PromptState::None;
-    Tap& t = m_taps[pick->object.get()];
+    Tap& t = m_taps[key_of(pick->object)];
     ++t.taps;
     t.last_tap = m_clock;
     auto* b = pick->object->get_component<Button>();
@@ -259,21 +259,21 @@ Autoplayer::PromptState Autoplayer::handle_prompts(const LevelView& v) {
 }
 
 std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
-    auto tries_of = [&](const void* key) {
+    auto tries_of = [&](ObjectKey key) {
         auto it = m_tries.find(key);
         return it == m_tries.end() ? 0 : it->second;
     };
-    auto tries = [&](const GroundZone& z) { return tries_of(z.object.get()); };
-    auto out_of_play = [&](const void* key) {
+    auto tries = [&](const GroundZone& z) { return tries_of(key_of(z.object)); };
+    auto out_of_play = [&](ObjectKey key) {
         auto it = m_no_way.find(key);
         return (it != m_no_way.end() && m_clock - it->second < k_no_way_for) || tries_of(key) >= k_tries;
     };
-    auto given_up = [&](const GroundZone& z) { return out_of_play(z.object.get()); };
+    auto given_up = [&](const GroundZone& z) { return out_of_play(key_of(z.object)); };
     auto zone_near = [&](glm::vec2 p, float within) -> const GroundZone* {
         const GroundZone* best = nullptr;
         float best_d = within;
         for (const GroundZone& z : v.zones) {
-            if (given_up(z) || m_used.count(z.object.get()) || (!v.driving && z.tag == "Parking")) continue;
+            if (given_up(z) || m_used.count(key_of(z.object)) || (!v.driving && z.tag == "Parking")) continue;
             float d = distance_to_polygon(p, polygon_of(z.outline));
             if (d <= best_d) {
                 best_d = d;
@@ -306,7 +306,7 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     // leads to a place where something happened already leads nowhere new.
     std::vector<std::pair<float, const FootTrail*>> trails;
     for (const FootTrail& t : v.trails) {
-        if (out_of_play(t.object.get())) continue;
+        if (out_of_play(key_of(t.object))) continue;
         float near = std::numeric_limits<float>::infinity();
         for (glm::vec2 step : t.steps) near = std::min(near, glm::length(step - v.body_position));
         trails.push_back({near, &t});
@@ -321,22 +321,22 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
                 led_d = d;
                 led_to = &z;
             }
-        if (led_to && m_used.count(led_to->object.get())) continue;
+        if (led_to && m_used.count(key_of(led_to->object))) continue;
         if (const GroundZone* z = zone_near(end, k_trail_reach)) return zone_goal(*z, v);
         if (glm::length(end - v.body_position) > 0.6f)
-            return point_goal(trail->object.get(), end, 0.3f, "the end of " + trail->object->path());
+            return point_goal(key_of(trail->object), end, 0.3f, "the end of " + trail->object->path());
     }
     // A marker the arrows point at.
     const GoalMarker* marker = nullptr;
     float marker_d = std::numeric_limits<float>::infinity();
     for (const GoalMarker& m : v.markers)
-        if (float d = glm::length(m.position - v.body_position); d < marker_d && !out_of_play(m.object.get())) {
+        if (float d = glm::length(m.position - v.body_position); d < marker_d && !out_of_play(key_of(m.object))) {
             marker_d = d;
             marker = &m;
         }
     if (marker) {
         if (const GroundZone* z = zone_near(marker->position, k_marker_reach)) return zone_goal(*z, v);
-        if (marker_d > 0.8f) return point_goal(marker->object.get(), marker->position, 0.5f, "the marker " + marker->object->path());
+        if (marker_d > 0.8f) return point_goal(key_of(marker->object), marker->position, 0.5f, "the marker " + marker->object->path());
     }
     // Else a zone on the ground: one the objective names, one not yet
     // tried, a labelled one, the nearest.
@@ -346,7 +346,7 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
     for (const GroundZone& z : v.zones) {
         if (given_up(z) || (!v.driving && z.tag == "Parking")) continue;
         // Where something happened already, nothing on screen sends her back.
-        if (m_used.count(z.object.get())) continue;
+        if (m_used.count(key_of(z.object))) continue;
         const float d = distance_to_polygon(v.body_position, polygon_of(z.outline));
         // Higher is better throughout.
         auto score = std::make_tuple(named_in(z.label, objective), -tries(z), z.label.empty() ? 0 : 1, -d);
@@ -432,7 +432,7 @@ void Autoplayer::move(const LevelView& v, double dt) {
         if (m_goal->name != m_last_goal_name) debug_log().info("autoplay: on to " + m_goal->name + " at " + fixed1(m_clock) + " s");
         m_last_goal_name = m_goal->name;
     }
-    const void* zone = m_goal->key;
+    const ObjectKey zone = m_goal->key;
     if (reached(v, *m_goal)) {
         if (m_goal->pass_through) {
             // A route mark: on to the next while it goes.

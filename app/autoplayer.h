@@ -96,7 +96,7 @@ private:
     double m_changed_at = 0;
 
     // Buttons.
-    std::map<const void*, Tap> m_taps;
+    std::map<ObjectKey, Tap> m_taps;
     Ref<GameObject> m_holding;
     double m_hold_since = 0;
 
@@ -110,9 +110,9 @@ private:
     float m_progress_remaining = 1e9f;
     int m_replans = 0;
     double m_stepping_out = 0;  // seconds left of stepping out of a dead zone
-    std::map<const void*, int> m_tries;  // arrivals at a zone with nothing happening
-    std::map<const void*, bool> m_used;  // zones where something happened
-    std::map<const void*, double> m_no_way;  // goals out of reach, and since when (a door may open)
+    std::map<ObjectKey, int> m_tries;  // arrivals at a zone with nothing happening
+    std::map<ObjectKey, bool> m_used;  // zones where something happened
+    std::map<ObjectKey, double> m_no_way;  // goals out of reach, and since when (a door may open)
 
     // Football: the swipe being made, and where the next one goes.
     struct Swing {
