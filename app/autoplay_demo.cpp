@@ -39,6 +39,11 @@ void AutoplayDemo::before_frame(double real_dt) {
         // next loads) gets a fresh player.
         LevelReader reader;
         const LevelView v = reader.read(m_host, 0);
+        if (!v.mode.empty() && !v.level_root) {
+            // A level number the scene has no level for: said at once.
+            stop("the show is over: there is no " + v.mode + " level " + std::to_string(v.level));
+            return;
+        }
         if (v.mode.empty() || v.outcome != LevelOutcome::Playing) {
             m_waiting += real_dt;
             if (m_waiting > k_no_level) stop("the show is over: no level to play");

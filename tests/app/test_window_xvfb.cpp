@@ -142,6 +142,17 @@ TEST(WindowXvfb, AutoplayPlaysALevelForAPersonToWatchAndLeavesTheSavesAlone) {
     dir.remove_all();
 }
 
+TEST(WindowXvfb, AutoplayOfALevelTheSceneDoesNotHaveSaysSoAtOnce) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    DataFolder dir = DataFolder::make_temporary();
+    auto script = dir.path() / "script.txt";
+    std::ofstream(script) << "wait 3\nquit\n";
+    ProcessResult r = play_under_xvfb(dir, script, 30, "GamePlay", "--autoplay --level 12");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: the show is over: there is no family level 12"), std::string::npos) << r.output;
+    dir.remove_all();
+}
+
 TEST(WindowXvfb, BadScriptIsReportedWithItsLine) {
     auto bin = homesteps_binary();
     DataFolder dir = DataFolder::make_temporary();
