@@ -266,7 +266,18 @@ DriveInput Driver::steer(const LevelView& view, Route& route, const RouteGoal& g
     }
     if (!goal.pass_through) wanted = std::min(wanted, std::sqrt(2.0f * k_braking * std::max(0.0f, route.remaining - 0.5f)));
     // A route mark stands where the road turns: not too fast through it.
-    else wanted = std::min(wanted, std::sqrt(k_mark_speed * k_mark_speed + 2.0f * k_braking * route.remaining));
+    // Where the way turns hard after it, slow enough there to make the turn.
+    else {
+        float at_mark = k_mark_speed;
+        if (goal.then && route.remaining > 0.5f) {
+            const glm::vec2 in_dir = goal.point - pos, out_dir = *goal.then - goal.point;
+            if (glm::length(in_dir) > 1e-3f && glm::length(out_dir) > 1e-3f) {
+                const float turn = std::acos(std::clamp(glm::dot(glm::normalize(in_dir), glm::normalize(out_dir)), -1.0f, 1.0f));
+                at_mark = std::min(at_mark, corner_speed(turn));
+            }
+        }
+        wanted = std::min(wanted, std::sqrt(at_mark * at_mark + 2.0f * k_braking * route.remaining));
+    }
     if (reached(view, goal) && !goal.pass_through) wanted = 0;
 
     const float error = wanted - speed;

@@ -36,6 +36,7 @@ struct RouteGoal {
     float reach = 0;              // how near the area counts as there
     bool pass_through = false;    // a route mark: drive on through it
     glm::vec2 point{0};           // a point well inside it
+    std::optional<glm::vec2> then;  // a route mark: the one shown after it, where the way turns next
 };
 
 // A way found and the place along it the body has got to.

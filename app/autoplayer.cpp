@@ -298,8 +298,18 @@ std::optional<RouteGoal> Autoplayer::choose_goal(const LevelView& v) {
 
     if (v.driving) {
         // The route mark the arrows point at: the first one shown.
-        for (const GroundZone& z : v.zones)
-            if (z.tag == "target" && !given_up(z)) return zone_goal(z, v);
+        const GroundZone* mark = nullptr;
+        for (const GroundZone& z : v.zones) {
+            if (z.tag != "target" || given_up(z)) continue;
+            if (!mark) {
+                mark = &z;
+                continue;
+            }
+            RouteGoal g = zone_goal(*mark, v);
+            g.then = z.outline.centre;
+            return g;
+        }
+        if (mark) return zone_goal(*mark, v);
         if (const GroundZone* z = nearest_tagged("Parking")) return zone_goal(*z, v);
     }
     // A trail leads somewhere: the nearest trail, to its end; one that
