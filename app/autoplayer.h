@@ -3,9 +3,10 @@
 // has (the move stick, the pedals and steering, taps and holds on the
 // buttons shown), choosing each next goal from what the screen shows:
 //
-//   1. a footprint trail: the zone at its end (or the end itself);
-//   2. a goal marker (what the arrows point at): the zone at it;
-//   3. at the wheel: the route marks, nearest first, then a parking bay;
+//   1. at the wheel: the route marks in the order the arrows show them,
+//      then a parking bay;
+//   2. a footprint trail: the zone at its end (or the end itself);
+//   3. a goal marker (what the arrows point at): the zone at it;
 //   4. else a zone drawn on the ground, those whose label the objective
 //      line names first, then the nearest; zones already tried last.
 //
