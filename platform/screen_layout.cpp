@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
@@ -35,11 +36,45 @@ glm::vec2 anchor_point(Anchor a, const Rect& p) {
     return {p.x, p.y};
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool under_a_banner(const Rect& r, const std::vector<Rect>& banners) {
+    return std::any_of(banners.begin(), banners.end(), [&](const Rect& b) { return overlap(r, b); });
+}
+
+// The nearest place beside the banners for a rectangle one of them covers:
+// the middle of the strip of the parent left, right, above or below that
+// banner, where it fits and no banner covers it; as it was when none does.
+Rect clear_of(const Rect& r, const Rect& parent, const std::vector<Rect>& banners) {
+    if (!under_a_banner(r, banners)) return r;
+    Rect best = r;
+    float best_move = std::numeric_limits<float>::infinity();
+    auto consider = [&](Rect c) {
+        float move = std::abs(c.x - r.x) + std::abs(c.y - r.y);
+        if (!under_a_banner(c, banners) && move < best_move) {
+            best = c;
+            best_move = move;
+        }
+    };
+    const float right = parent.x + parent.w, bottom = parent.y + parent.h;
+    for (const Rect& b : banners) {
+        if (!overlap(r, b)) continue;
+        if (float room = b.x - parent.x; room >= r.w) consider({parent.x + (room - r.w) / 2, r.y, r.w, r.h});
+        if (float room = right - (b.x + b.w); room >= r.w) consider({b.x + b.w + (room - r.w) / 2, r.y, r.w, r.h});
+        if (float room = b.y - parent.y; room >= r.h) consider({r.x, parent.y + (room - r.h) / 2, r.w, r.h});
+        if (float room = bottom - (b.y + b.h); room >= r.h) consider({r.x, b.y + b.h + (room - r.h) / 2, r.w, r.h});
+    }
+    return best;
+}
+
 // The element's rectangle: the anchor picks a point of the parent, the
 // offset moves the element's centre from there; scales of the ancestors
 // shrink offsets and sizes alike, so a panel popping in from scale 0 brings
 // its children with it.
-Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out) {
+Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out,
+           const std::vector<Rect>& banners) {
     glm::vec3 ls = glm::abs(o.local_scale());
     glm::vec2 own{ls.x, ls.y};
     scale_out = parent_scale * own;
@@ -48,16 +83,18 @@ Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm:
     glm::vec2 c = anchor_point(rt->anchor, parent) + rt->offset * parent_scale;
     glm::vec2 size = rt->anchor == Anchor::Stretch ? glm::vec2{parent.w, parent.h} * own : rt->size * scale_out;
     size = glm::abs(size);
-    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    Rect r{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    return rt->clear_of_banners ? clear_of(r, parent, banners) : r;
 }
 
-void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, std::vector<ScreenElement>& out) {
+void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, const std::vector<Rect>& banners,
+             std::vector<ScreenElement>& out) {
     if (!o.active_in_hierarchy()) return;
     if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
     glm::vec2 scale;
-    Rect r = place(o, parent, parent_scale, scale);
+    Rect r = place(o, parent, parent_scale, scale, banners);
     out.push_back({&o, r, scale});
-    for (auto& child : o.children()) collect(*child, r, scale, out);
+    for (auto& child : o.children()) collect(*child, r, scale, banners, out);
 }
 
 struct LayerRoot {
@@ -147,7 +184,8 @@ std::vector<ScreenElement> screen_elements(GameHost& host) {
     for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
-    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, out);
+    const std::vector<Rect> banners = banner_rects(host);
+    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, banners, out);
     return out;
 }
 

@@ -192,7 +192,10 @@ bool press_back_control() {
 }
 
 void RectTransform::describe(ComponentType<RectTransform>& t) {
-    t.field("anchor", &RectTransform::anchor).field("offset", &RectTransform::offset).field("size", &RectTransform::size);
+    t.field("anchor", &RectTransform::anchor)
+        .field("offset", &RectTransform::offset)
+        .field("size", &RectTransform::size)
+        .field("clear_of_banners", &RectTransform::clear_of_banners);
 }
 
 void Canvas::describe(ComponentType<Canvas>& t) { t.field("sort_order", &Canvas::sort_order); }

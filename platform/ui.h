@@ -58,6 +58,10 @@ public:
     Anchor anchor = Anchor::Center;
     glm::vec2 offset{0, 0};
     glm::vec2 size{100, 40};
+    // A panel that must never sit under an ad banner: while a shown banner
+    // would cover it, it moves to the middle of the widest strip of its
+    // parent that the banner leaves, and is centred as laid out otherwise.
+    bool clear_of_banners = false;
     static void describe(ComponentType<RectTransform>& t);
 };
 

@@ -177,3 +177,43 @@ TEST_F(ScreenLayoutTest, ScrollbarPointsStandForValuesAndClampOutsideIt) {
         }
     }
 }
+
+// A result panel keeps clear of the ad banners: centred while none covers
+// it, beside the one that would, and a tap on its button lands where it is
+// drawn.
+TEST_F(ScreenLayoutTest, APanelClearOfBannersMovesBesideTheBannerThatWouldCoverIt) {
+    start([&] {
+        GameObject* ui = layer("UI", 0);
+        GameObject* panel = element("Panel", ui, Anchor::Center, {0, 0}, {640, 420});
+        panel->get_component<RectTransform>()->clear_of_banners = true;
+        GameObject* next = element("Next", panel, Anchor::Bottom, {0, -60}, {190, 64});
+        next->add_component<Image>();
+        next->add_component<Button>();
+        element("Wide", ui, Anchor::Center, {0, 0}, {1000, 600})->get_component<RectTransform>()->clear_of_banners =
+            true;
+        element("Plain", ui, Anchor::Center, {0, 0}, {640, 420});
+    });
+    AdNetwork& ads = host->services().ads.first();
+    ads.initialize([](const AdEvent&) {});
+    frames(1);
+    auto show_banner = [&](int index, int w, int h, BannerPosition where) {
+        ads.load_banner(index, {"unit", w, h, where}, [](const AdEvent&) {});
+        frames(1);
+        ASSERT_TRUE(ads.is_banner_shown(index));
+    };
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
+    // The small banner at the top (640 × 100 reference pixels) leaves it alone.
+    show_banner(0, 320, 50, BannerPosition::Top);
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
+    // The big one at the bottom left (600 × 500) pushes it into the 680
+    // pixels on its right, its children with it.
+    show_banner(2, 300, 250, BannerPosition::BottomLeft);
+    expect_rect(rect_of("UI/Panel"), {620, 150, 640, 420});
+    expect_rect(rect_of("UI/Panel/Next"), {845, 478, 190, 64});
+    EXPECT_EQ(button_at(*host, {940, 510}), m_scene->find("UI/Panel/Next", true)->get_component<Button>());
+    // What fits nowhere beside it, and what does not ask, stay put.
+    expect_rect(rect_of("UI/Wide"), {140, 60, 1000, 600});
+    expect_rect(rect_of("UI/Plain"), {320, 150, 640, 420});
+    ads.hide_banner(2);
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
+}
