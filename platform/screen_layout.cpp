@@ -87,20 +87,28 @@ Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm:
     return rt->clear_of_banners ? clear_of(r, parent, banners) : r;
 }
 
-void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, const std::vector<Rect>& banners,
-             std::vector<ScreenElement>& out) {
-    if (!o.active_in_hierarchy()) return;
-    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
-    glm::vec2 scale;
-    Rect r = place(o, parent, parent_scale, scale, banners);
-    out.push_back({&o, r, scale});
-    for (auto& child : o.children()) collect(*child, r, scale, banners, out);
-}
-
 struct LayerRoot {
     GameObject* object;
     int sort_order;
+    Rect parent{0, 0, float(k_reference_width), float(k_reference_height)};  // what it is laid out in
+    glm::vec2 parent_scale{1, 1};
 };
+
+// One layer's elements in hierarchy order; a nested layer of its own is
+// left for its own turn, with the rectangle it lies in.
+void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, const std::vector<Rect>& banners,
+             std::vector<ScreenElement>& out, std::vector<LayerRoot>& nested, bool layer_root) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
+    if (!layer_root && is_own_layer(o)) {
+        nested.push_back({&o, o.get_component<Canvas>()->sort_order, parent, parent_scale});
+        return;
+    }
+    glm::vec2 scale;
+    Rect r = place(o, parent, parent_scale, scale, banners);
+    out.push_back({&o, r, scale});
+    for (auto& child : o.children()) collect(*child, r, scale, banners, out, nested, false);
+}
 
 void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
     if (!o.active_in_hierarchy()) return;
@@ -111,8 +119,6 @@ void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
     }
     for (auto& child : o.children()) find_layer_roots(*child, out);
 }
-
-const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
 
 bool is_raycast_target(const GameObject& o) {
     if (auto* img = o.get_component<Image>(); img && img->enabled() && img->raycast_target) return true;
@@ -182,10 +188,25 @@ std::vector<ScreenElement> screen_elements(GameHost& host) {
     if (Scene* s = scenes.active_scene())
         for (auto& r : s->roots()) find_layer_roots(*r, roots);
     for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    // Each layer is laid out on its own, nested ones (found while their
+    // parents' layers are laid out) after the top-level ones of their order.
     const std::vector<Rect> banners = banner_rects(host);
-    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, banners, out);
+    struct Layer {
+        int sort_order;
+        std::vector<ScreenElement> elements;
+    };
+    std::vector<Layer> layers;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        std::vector<LayerRoot> nested;
+        const LayerRoot root = roots[i];
+        Layer layer{root.sort_order, {}};
+        collect(*root.object, root.parent, root.parent_scale, banners, layer.elements, nested, true);
+        layers.push_back(std::move(layer));
+        roots.insert(roots.end(), nested.begin(), nested.end());
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const Layer& a, const Layer& b) { return a.sort_order < b.sort_order; });
+    for (Layer& l : layers) out.insert(out.end(), l.elements.begin(), l.elements.end());
     return out;
 }
 

@@ -66,12 +66,19 @@ public:
 };
 
 // A screen layer. Switched off (component disabled), it is not drawn and
-// takes no input while its object stays shown.
+// takes no input while its object stays shown. A canvas inside another is
+// part of that layer, unless it overrides the sorting: then it is a layer of
+// its own at its own sort order, laid out inside its parent (a result panel
+// kept above the level's own layers while it stays in the HUD's tree).
 class Canvas : public Component {
 public:
     int sort_order = 0;
+    bool override_sorting = false;
     static void describe(ComponentType<Canvas>& t);
 };
+
+// A canvas nested in a layer that sorts as a layer of its own.
+bool is_own_layer(const GameObject& o);
 
 class Text : public Component {
 public:
@@ -193,8 +200,8 @@ bool screen_layer_enabled(const GameObject& o);
 
 // The back key's button: of the buttons marked back_key that take input, the
 // one drawn last (on top): screen layers by canvas sort order (ties in
-// hierarchy order, the current scene before the kept objects), each layer in
-// hierarchy order, as the window draws them. A shown panel that fills the
+// hierarchy order, the current scene before the kept objects, nested layers
+// after the top ones), each layer in hierarchy order, as the window draws them. A shown panel that fills the
 // screen and takes touches (a stretched, unscaled Image that is a raycast
 // target) covers the buttons drawn before it. Null when none is shown.
 Button* back_control();

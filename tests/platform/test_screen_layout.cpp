@@ -112,6 +112,32 @@ TEST_F(ScreenLayoutTest, LayersGoBackToFrontBySortOrderThenHierarchy) {
     EXPECT_THAT(order, ElementsAre("Base A", "First", "Base B", "Second", "Top", "Front"));
 }
 
+// A canvas nested in a layer, sorting as a layer of its own, is laid out in
+// its parent and drawn and hit at its own order: the HUD's result panel over
+// a level's pop-up layer.
+TEST_F(ScreenLayoutTest, ANestedLayerOfItsOwnIsLaidOutInItsParentAndSortedAtItsOwnOrder) {
+    start([&] {
+        GameObject* hud = layer("HUD", 0);
+        GameObject* corner = element("Corner", hud, Anchor::TopLeft, {200, 100}, {400, 200});
+        GameObject* result = element("Result", corner, Anchor::Center, {0, 0}, {100, 50});
+        Canvas* own = result->add_component<Canvas>();
+        own->sort_order = 10;
+        own->override_sorting = true;
+        result->add_component<Image>();
+        result->add_component<Button>();
+        element("After", hud, Anchor::Center, {0, 0}, {10, 10});
+        GameObject* popup = element("Popup", layer("Level", 2), Anchor::TopLeft, {200, 100}, {400, 200});
+        popup->add_component<Image>();
+    });
+    std::vector<std::string> order;
+    for (const ScreenElement& e : screen_elements(*host)) order.push_back(e.object->name());
+    EXPECT_THAT(order, ElementsAre("HUD", "Corner", "After", "Level", "Popup", "Result"));
+    expect_rect(rect_of("HUD/Corner/Result"), {150, 75, 100, 50});
+    EXPECT_EQ(button_at(*host, {200, 100}), m_scene->find("HUD/Corner/Result", true)->get_component<Button>());
+    m_scene->find("HUD/Corner/Result", true)->get_component<Canvas>()->override_sorting = false;
+    EXPECT_EQ(button_at(*host, {200, 100}), nullptr) << "under the level's pop-up, as part of the HUD";
+}
+
 // Each control sits in its own column; a point in one reaches it (or its
 // owner), at the reference size and at twice that.
 TEST_F(ScreenLayoutTest, APointerReachesTheNearestControlThatOwnsWhatIsUnderIt) {
