@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
 
 // ---- screen layout --------------------------------------------------------
-
-bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
 
 glm::vec2 anchor_point(Anchor a, const Rect& p) {
     switch (a) {
@@ -87,37 +86,36 @@ Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm:
     return rt->clear_of_banners ? clear_of(r, parent, banners) : r;
 }
 
-struct LayerRoot {
+const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
+
+// A nested layer lies in another layer's tree; a top-level one does not.
+bool inside_screen_element(const GameObject& o) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p->get_component<RectTransform>() || p->get_component<Canvas>()) return true;
+    return false;
+}
+
+// Where a nested layer lies: the rectangle and scale of the element it sits in.
+struct NestedLayer {
     GameObject* object;
-    int sort_order;
-    Rect parent{0, 0, float(k_reference_width), float(k_reference_height)};  // what it is laid out in
-    glm::vec2 parent_scale{1, 1};
+    Rect parent;
+    glm::vec2 parent_scale;
 };
 
 // One layer's elements in hierarchy order; a nested layer of its own is
 // left for its own turn, with the rectangle it lies in.
 void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, const std::vector<Rect>& banners,
-             std::vector<ScreenElement>& out, std::vector<LayerRoot>& nested, bool layer_root) {
+             std::vector<ScreenElement>& out, std::vector<NestedLayer>& nested, bool layer_root) {
     if (!o.active_in_hierarchy()) return;
     if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
     if (!layer_root && is_own_layer(o)) {
-        nested.push_back({&o, o.get_component<Canvas>()->sort_order, parent, parent_scale});
+        nested.push_back({&o, parent, parent_scale});
         return;
     }
     glm::vec2 scale;
     Rect r = place(o, parent, parent_scale, scale, banners);
     out.push_back({&o, r, scale});
     for (auto& child : o.children()) collect(*child, r, scale, banners, out, nested, false);
-}
-
-void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
-    if (!o.active_in_hierarchy()) return;
-    if (is_screen_element(o)) {
-        auto* c = o.get_component<Canvas>();
-        out.push_back({&o, c ? c->sort_order : 0});
-        return;
-    }
-    for (auto& child : o.children()) find_layer_roots(*child, out);
 }
 
 bool is_raycast_target(const GameObject& o) {
@@ -183,30 +181,24 @@ ScreenLayout ScreenLayout::for_output(glm::ivec2 output) {
 std::vector<ScreenElement> screen_elements(GameHost& host) {
     std::vector<ScreenElement> out;
     if (!host.running()) return out;
-    std::vector<LayerRoot> roots;
-    SceneManager& scenes = host.engine().scenes();
-    if (Scene* s = scenes.active_scene())
-        for (auto& r : s->roots()) find_layer_roots(*r, roots);
-    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
-    // Each layer is laid out on its own, nested ones (found while their
-    // parents' layers are laid out) after the top-level ones of their order.
+    // Each layer is laid out on its own: a top-level one in the frame, a
+    // nested one in the element it sits in (found while its parent's layer
+    // is laid out); then they go out in drawing order.
+    const std::vector<GameObject*> order = screen_layers(host.engine().scenes());
     const std::vector<Rect> banners = banner_rects(host);
-    struct Layer {
-        int sort_order;
-        std::vector<ScreenElement> elements;
-    };
-    std::vector<Layer> layers;
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        std::vector<LayerRoot> nested;
-        const LayerRoot root = roots[i];
-        Layer layer{root.sort_order, {}};
-        collect(*root.object, root.parent, root.parent_scale, banners, layer.elements, nested, true);
-        layers.push_back(std::move(layer));
-        roots.insert(roots.end(), nested.begin(), nested.end());
+    std::map<GameObject*, std::vector<ScreenElement>> laid_out;
+    std::vector<NestedLayer> todo;
+    for (GameObject* layer : order)
+        if (!inside_screen_element(*layer)) todo.push_back({layer, k_reference_rect, {1, 1}});
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        const NestedLayer l = todo[i];
+        std::vector<NestedLayer> nested;
+        collect(*l.object, l.parent, l.parent_scale, banners, laid_out[l.object], nested, true);
+        todo.insert(todo.end(), nested.begin(), nested.end());
     }
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const Layer& a, const Layer& b) { return a.sort_order < b.sort_order; });
-    for (Layer& l : layers) out.insert(out.end(), l.elements.begin(), l.elements.end());
+    for (GameObject* layer : order)
+        if (auto it = laid_out.find(layer); it != laid_out.end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
     return out;
 }
 

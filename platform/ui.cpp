@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -140,7 +141,6 @@ bool is_screen_element(const GameObject& o) { return o.get_component<RectTransfo
 struct LayerRoot {
     GameObject* object;
     int sort_order;
-    bool parent_full = true;  // what the layer lies in fills the screen
 };
 
 void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
@@ -169,15 +169,24 @@ bool fills_screen(const GameObject& o, bool parent_full) {
 }
 
 // The layers nested in o's layer, each found where it lies in the tree.
-void find_nested_layers(GameObject& o, bool parent_full, std::vector<LayerRoot>& out) {
+void find_nested_layers(GameObject& o, std::vector<LayerRoot>& out) {
     if (!o.active_in_hierarchy()) return;
     if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;  // its nested layers are off too
-    const bool full = fills_screen(o, parent_full);
     for (auto& child : o.children()) {
         if (is_own_layer(*child) && child->active_in_hierarchy())
-            out.push_back({child.get(), child->get_component<Canvas>()->sort_order, full});
-        find_nested_layers(*child, full, out);
+            out.push_back({child.get(), child->get_component<Canvas>()->sort_order});
+        find_nested_layers(*child, out);
     }
+}
+
+// Whether what a layer lies in fills the screen all the way up (a top-level
+// layer's does).
+bool lies_in_full_screen(const GameObject& layer) {
+    std::vector<const GameObject*> up;
+    for (const GameObject* p = layer.parent(); p; p = p->parent()) up.push_back(p);
+    bool full = true;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) full = fills_screen(**it, full);
+    return full;
 }
 
 void last_back_button(GameObject& o, bool parent_full, Button*& found, bool layer_root) {
@@ -192,20 +201,26 @@ void last_back_button(GameObject& o, bool parent_full, Button*& found, bool laye
 
 }  // namespace
 
-Button* back_control() {
-    Engine* e = Engine::current();
-    if (!e) return nullptr;
+std::vector<GameObject*> screen_layers(SceneManager& scenes) {
     std::vector<LayerRoot> roots;
-    SceneManager& scenes = e->scenes();
     if (Scene* s = scenes.active_scene())
         for (auto& r : s->roots()) find_layer_roots(*r, roots);
     for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
     const std::size_t top = roots.size();
-    for (std::size_t i = 0; i < top; ++i) find_nested_layers(*roots[i].object, true, roots);
+    for (std::size_t i = 0; i < top; ++i) find_nested_layers(*roots[i].object, roots);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    std::vector<GameObject*> out;
+    out.reserve(roots.size());
+    for (const LayerRoot& r : roots) out.push_back(r.object);
+    return out;
+}
+
+Button* back_control() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
     Button* found = nullptr;
-    for (const LayerRoot& r : roots) last_back_button(*r.object, r.parent_full, found, true);
+    for (GameObject* layer : screen_layers(e->scenes())) last_back_button(*layer, lies_in_full_screen(*layer), found, true);
     return found;
 }
 
