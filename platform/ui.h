@@ -202,15 +202,17 @@ bool screen_layer_enabled(const GameObject& o);
 
 // The screen layers of the current scene and the kept objects, in the order
 // they are drawn: the outermost shown objects with a RectTransform or Canvas,
-// by canvas sort order (ties in hierarchy order, the current scene first).
+// and the canvases nested in them that sort as layers of their own, by canvas
+// sort order (ties in hierarchy order, the current scene first, nested layers
+// after the top ones).
 std::vector<GameObject*> screen_layers(SceneManager& scenes);
 
 // The back key's button: of the buttons marked back_key that take input, the
-// one drawn last (on top): screen layers by canvas sort order (ties in
-// hierarchy order, the current scene before the kept objects, nested layers
-// after the top ones), each layer in hierarchy order, as the window draws them. A shown panel that fills the
-// screen and takes touches (a stretched, unscaled Image that is a raycast
-// target) covers the buttons drawn before it. Null when none is shown.
+// one drawn last (on top): the screen layers in order, each in hierarchy
+// order, as the window draws them. A shown panel that fills the screen and
+// takes touches (a stretched, unscaled Image that is a raycast target, in a
+// part of the tree that fills the screen) covers the buttons drawn before it.
+// Null when none is shown.
 Button* back_control();
 // Clicks back_control(); false when there is none (the key does nothing).
 bool press_back_control();
