@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build play test bench sanitize clean
+.PHONY: all deps build play test bench sanitize crashtest clean
 
 all: build
 
@@ -25,6 +25,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Crash durability of saved progress: the whole story killed at random
+# moments, and saves through a VFS that cuts the power (KILLS, POWER trials).
+KILLS ?= 300
+POWER ?= 2000
+crashtest: build
+	@$(BUILD)/tests/crash/crashtest --kills $(KILLS) --power $(POWER)
 
 # The AddressSanitizer + UndefinedBehaviorSanitizer build and its tests.
 sanitize:
