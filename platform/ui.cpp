@@ -20,7 +20,12 @@ public:
         OpArg& a = *static_cast<OpArg*>(p);
         if (j.is_null()) a = OpArg::none();
         else if (j.is_boolean()) a = OpArg::of_bool(j.get<bool>());
-        else if (j.is_number_integer()) a = OpArg::of_int(j.get<long long>());
+        else if (j.is_number_integer()) {
+            long long i = 0;
+            std::string why;
+            if (json_to_int(j, i, why)) a = OpArg::of_int(i);
+            else ctx.error(why);
+        }
         else if (j.is_number()) a = OpArg::of_float(j.get<double>());
         else if (j.is_string()) a = OpArg::of_string(j.get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
