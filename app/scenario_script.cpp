@@ -111,6 +111,7 @@ std::string chunk_literal(std::string_view s) {
 }
 
 std::string format_double(double v) {
+    if (v == 0) v = 0;  // -0 reads back as 0: it is written so
     std::array<char, 400> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
     if (res.ec != std::errc()) return "0";

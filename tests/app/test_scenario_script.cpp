@@ -179,6 +179,8 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"stick -1 0.5 2", CommandKind::Stick, ""},
         {"swipe 640 630 709 371 0.2", CommandKind::Swipe, ""},
         {"swipe 0 0 1280 720 0", CommandKind::Swipe, ""},
+        {"stick -0 0 1", CommandKind::Stick, "stick 0 0 1"},  // found by fuzzing: -0 printed back as -0 read as 0
+        {"wait -0.0", CommandKind::Wait, "wait 0"},
         {"call momtalkscene.StartTalk()", CommandKind::Call, ""},
         {"call MainMenu.SetModeIndex(1)", CommandKind::Call, ""},
         {"set LevelSelectionHandler.Level_No 3", CommandKind::Set, ""},
