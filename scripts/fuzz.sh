@@ -15,11 +15,12 @@ only=${4:-}
 
 targets=(scene_file scenario json_record remote_config prefs_file data_json)
 # Pieces of the real scenes and scenarios, cut afresh at every run.
-rm -rf "$build/seeds"
-python3 scripts/fuzz_seeds.py "$build/seeds" > /dev/null
+seeds_dir=$(mktemp -d)
+trap 'rm -rf "$seeds_dir"' EXIT
+python3 scripts/fuzz_seeds.py "$seeds_dir" > /dev/null
 declare -A seeds=(
-  [scene_file]="fuzz/corpus/scene_file $build/seeds/scene_file"
-  [scenario]="fuzz/corpus/scenario $build/seeds/scenario"
+  [scene_file]="fuzz/corpus/scene_file $seeds_dir/scene_file"
+  [scenario]="fuzz/corpus/scenario $seeds_dir/scenario"
   [json_record]="fuzz/corpus/json_record fuzz/corpus/data_json"
   [remote_config]="fuzz/corpus/remote_config assets/settings"
   [prefs_file]="fuzz/corpus/prefs_file"
@@ -33,7 +34,7 @@ for t in "${targets[@]}"; do
   bin="$build/fuzz/fuzz_$t"
   corpus="$build/corpus/$t"
   crashes="$build/crashes/$t"
-  log="$build/fuzz-$t.log"
+  log="$build/fuzz-$t${runs:+-$runs}.log"
   mkdir -p "$corpus" "$crashes"
   args=(-rss_limit_mb=2560 -timeout=20 -max_len=65536 -print_final_stats=1 "-artifact_prefix=$crashes/")
   dict=${dicts[$t]-fuzz/json.dict}
