@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -53,6 +54,9 @@ struct Loader {
     SceneLoadContext& ctx;
     Scene& scene;
     const json* templates = nullptr;
+    // The file each visible template is written in, so that a problem in a
+    // template another file uses names where to mend it.
+    const std::map<std::string, std::string>* template_files = nullptr;
     std::size_t objects = 0;
     std::vector<LoadedComponent> loaded;  // for required checks, then the report
     // Templates whose own children are being loaded, outermost first.
@@ -182,7 +186,15 @@ struct Loader {
         std::string name;
         if (obj.contains("name") && obj["name"].is_string()) name = obj["name"].get<std::string>();
         std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
-        ctx.push(path);
+        std::string shown = path;
+        for (const std::string& t : chain) {
+            auto origin = template_files ? template_files->find(t) : decltype(template_files->end()){};
+            if (template_files && origin != template_files->end() && origin->second != ctx.file()) {
+                shown += " (template \"" + t + "\" of " + origin->second + ")";
+                break;
+            }
+        }
+        ctx.push(shown);
         if (name.empty()) ctx.error("object has no \"name\"");
         GameObject* o = scene.create_object(name.empty() ? "GameObject" : name, parent);
         ++objects;
@@ -213,7 +225,7 @@ struct Loader {
             auto list = holder.find("children");
             if (list == holder.end()) return;
             if (!list->is_array()) {
-                ctx.push(path);
+                ctx.push(shown);
                 ctx.error("\"children\" must be a list");
                 ctx.pop();
                 return;
@@ -221,7 +233,7 @@ struct Loader {
             if (list->empty()) return;
             if (depth + 1 >= k_max_object_depth) {
                 if (!deep_reported) {
-                    ctx.push(path);
+                    ctx.push(shown);
                     ctx.error("children nest deeper than " + std::to_string(k_max_object_depth) +
                               " levels; the deeper ones are not loaded");
                     ctx.pop();
@@ -334,19 +346,25 @@ struct SceneFiles {
 // roots beside the including file's, it sees the including file's
 // templates (its own shadow them), and references reach across files.
 void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx, Loader& loader,
-                   const json& inherited_templates, SceneFiles& files) {
+                   const json& inherited_templates, const std::map<std::string, std::string>& inherited_files,
+                   SceneFiles& files) {
     ctx.set_file(file.string());
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && it.key() != "templates" && it.key() != "name" && it.key() != "include")
             ctx.error("unknown scene member \"" + it.key() + "\"");
     json templates = inherited_templates;
+    std::map<std::string, std::string> template_files = inherited_files;
     if (doc.contains("templates")) {
         if (doc["templates"].is_object())
-            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) templates[it.key()] = it.value();
+            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
+                templates[it.key()] = it.value();
+                template_files[it.key()] = file.string();
+            }
         else
             ctx.error("\"templates\" must be an object of named templates");
     }
     loader.templates = &templates;
+    loader.template_files = &template_files;
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.error("a scene file needs an \"objects\" list");
     } else {
@@ -416,9 +434,10 @@ void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx,
             continue;
         }
         files.chain.push_back({real, part.string()});
-        load_document(part_doc, part, ctx, loader, templates, files);
+        load_document(part_doc, part, ctx, loader, templates, template_files, files);
         files.chain.pop_back();
         loader.templates = &templates;
+        loader.template_files = &template_files;
     }
     ctx.set_file(file.string());
 }
@@ -430,13 +449,13 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     json doc;
     if (!parse_document(text, file_label, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
-    Loader loader{ctx, scene, nullptr, 0, {}, {}, false};
+    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false};
     SceneFiles files;
     const fs::path root = real_path(file_label);
     files.chain.push_back({root, file_label});
     files.loaded.push_back(root);
     try {
-        load_document(doc, fs::path(file_label), ctx, loader, json::object(), files);
+        load_document(doc, fs::path(file_label), ctx, loader, json::object(), {}, files);
         ctx.run_fixups();
         loader.check_required();
     } catch (const std::exception& e) {

@@ -250,12 +250,13 @@ TEST_F(ValidateMutations, EveryDamageToTheRealScenesIsReportedWithItsFile) {
         ++done;
         ++tried[m.kind];
 
-        // A problem line names the damaged file (part files by their own name).
-        const std::string prefix = file.string() + ": ";
+        // A problem line names the damaged file: as the file it is in, or as
+        // the file of a template another file uses.
         bool named = false;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
-            named = named || (line.rfind(prefix, 0) == 0 && line.find(" objects, ") == std::string::npos);
+            named = named || (line.find(" objects, ") == std::string::npos &&
+                              (line.rfind(file.string() + ": ", 0) == 0 || line.find(" of " + file.string() + ")") != std::string::npos));
         if (problems > 0 && named) ++reported[m.kind];
         else ADD_FAILURE() << m.kind << " in " << file << " was not reported with the file named:\n" << out;
     }

@@ -337,3 +337,23 @@ TEST_F(SceneFileTest, IncludesAreFollowedByTheirRealPath) {
     fs::remove_all(dir);
     fs::remove_all(outside);
 }
+
+// A problem inside a template that a part file uses is named with the part's
+// object and the file the template is written in, where it is mended.
+TEST_F(SceneFileTest, AProblemInAnotherFilesTemplateNamesThatFile) {
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / ("hs_include_tpl_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Parts");
+    std::ofstream(dir / "Main.json") << R"({ "templates": { "Kid": { "components": [ { "type": "Holder", "count": "many" } ] } },
+        "objects": [ { "name": "Here", "template": "Kid", "components": [ { "type": "Holder", "panel": "Here" } ] } ],
+        "include": ["Parts/L.json"] })";
+    std::ofstream(dir / "Parts/L.json") << R"({ "objects": [ { "name": "Level", "children": [
+        { "name": "Kid1", "template": "Kid", "components": [ { "type": "Holder", "panel": "Here" } ] } ] } ] })";
+    Scene scene("Main");
+    auto r = load_scene_file(dir / "Main.json", scene);
+    const std::string main = (dir / "Main.json").string();
+    EXPECT_THAT(r.errors, ElementsAre(main + ": Here: Holder.count: expected int, got the text \"many\"",
+                                      (dir / "Parts/L.json").string() + ": Level/Kid1 (template \"Kid\" of " + main +
+                                          "): Holder.count: expected int, got the text \"many\""));
+    fs::remove_all(dir);
+}
