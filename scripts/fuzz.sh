@@ -27,6 +27,8 @@ declare -A seeds=(
   [data_json]="fuzz/corpus/data_json fuzz/corpus/json_record"
 )
 declare -A dicts=([scenario]=fuzz/scenario.dict [prefs_file]=)
+# Longer inputs reach nothing new in the scene reader and slow every run.
+declare -A max_len=([scene_file]=8192)
 
 failed=0
 for t in "${targets[@]}"; do
@@ -36,7 +38,7 @@ for t in "${targets[@]}"; do
   crashes="$build/crashes/$t"
   log="$build/fuzz-$t${runs:+-$runs}.log"
   mkdir -p "$corpus" "$crashes"
-  args=(-rss_limit_mb=2560 -timeout=20 -max_len=65536 -print_final_stats=1 "-artifact_prefix=$crashes/")
+  args=(-rss_limit_mb=2560 -timeout=20 "-max_len=${max_len[$t]-65536}" -print_final_stats=1 "-artifact_prefix=$crashes/")
   dict=${dicts[$t]-fuzz/json.dict}
   [ -n "$dict" ] && args+=("-dict=$dict")
   if [ "$runs" -gt 0 ]; then args+=("-runs=$runs"); else args+=("-max_total_time=$seconds"); fi

@@ -43,20 +43,24 @@ for path in sorted((root / "assets" / "scenes").rglob("*.json")):
         continue
     templates = doc.get("templates", {}) if isinstance(doc.get("templates"), dict) else {}
     stem = path.relative_to(root / "assets" / "scenes").as_posix().replace("/", "_").replace(" ", "_")
-    for i, obj in enumerate(doc.get("objects", [])):
+    def write_piece(obj, wrap, name):
+        # An object as a scene of its own; one too large for a quick read is
+        # cut into its children instead, each under a stand-in of its parent.
+        global count
         used = templates_used(obj, templates, set())
-        piece = {"templates": {k: templates[k] for k in sorted(used)}, "objects": [obj]}
+        piece = {"templates": {k: templates[k] for k in sorted(used)}, "objects": [wrap(obj)]}
         text = json.dumps(piece, separators=(",", ":"))
-        if len(text) > 20000:  # a whole level: its children one by one instead
-            for k, child in enumerate(obj.get("children", []) if isinstance(obj, dict) else []):
-                used = templates_used(child, templates, set())
-                piece = {"templates": {t: templates[t] for t in sorted(used)},
-                         "objects": [{"name": obj.get("name", "Root"), "children": [child]}]}
-                (scenes / f"{stem}_{i}_{k}.json").write_text(json.dumps(piece, separators=(",", ":")))
-                count += 1
-            continue
-        (scenes / f"{stem}_{i}.json").write_text(text)
+        children = obj.get("children", []) if isinstance(obj, dict) else []
+        if len(text) > 6000 and isinstance(children, list) and children:
+            for k, child in enumerate(children):
+                write_piece(child, lambda c, o=obj, w=wrap: w({"name": o.get("name", "Root"), "children": [c]}),
+                            f"{name}_{k}")
+            return
+        (scenes / f"{name}.json").write_text(text)
         count += 1
+
+    for i, obj in enumerate(doc.get("objects", [])):
+        write_piece(obj, lambda o: o, f"{stem}_{i}")
     if isinstance(doc.get("include"), list):
         base = path.parent.relative_to(root / "assets" / "scenes")
         includes = [str(base / inc) if str(base) != "." else inc for inc in doc["include"] if isinstance(inc, str)]
