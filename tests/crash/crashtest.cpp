@@ -155,6 +155,8 @@ struct Trace {
     std::vector<Change> changes;
     std::uint64_t begun = 0, committed = 0;  // the last B and C lines
     std::vector<std::uint64_t> commits;
+    std::int64_t begun_at = 0;
+    std::vector<double> commit_ms;  // how long each commit took
     std::int64_t first_at = 0;
     bool broken = false;  // a line the parent could not read
 };
@@ -186,10 +188,12 @@ void parse_line(const std::string& line, Trace& t) {
         if (!t.changes.empty() && c.seq <= t.changes.back().seq) t.broken = true;  // a second store
         t.changes.push_back(std::move(c));
     } else if (kind == "B") {
-        in >> t.begun;
+        in >> t.begun >> t.begun_at;
     } else if (kind == "C") {
-        in >> t.committed;
+        std::int64_t at = 0;
+        in >> t.committed >> at;
         t.commits.push_back(t.committed);
+        if (t.begun_at) t.commit_ms.push_back(double(at - t.begun_at) / 1e6);
     } else {
         t.broken = true;
     }
@@ -365,6 +369,7 @@ int kill_series(int kills, std::uint32_t seed, bool as_before) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> when(0.0, whole.seconds);
     int killed = 0, unreadable = 0, wrong = 0, backwards = 0, lost_any = 0, lost_in_flight = 0;
+    std::vector<double> commit_ms;
     long levels_lost = 0, coins_lost = 0;
     double worst_age_ms = 0;
     int ended_first = 0;
@@ -379,6 +384,7 @@ int kill_series(int kills, std::uint32_t seed, bool as_before) {
         }
         ++killed;
         const Trace& t = run.trace;
+        commit_ms.insert(commit_ms.end(), t.commit_ms.begin(), t.commit_ms.end());
         if (t.broken) {
             std::cout << "kill " << k << ": unusable trace\n";
             ++wrong;
@@ -430,6 +436,8 @@ int kill_series(int kills, std::uint32_t seed, bool as_before) {
     fs::remove_all(root, ec);
 
     const double per = killed ? 1.0 / killed : 0;
+    std::sort(commit_ms.begin(), commit_ms.end());
+    auto quantile = [&](double q) { return commit_ms.empty() ? 0.0 : commit_ms[std::size_t(q * (commit_ms.size() - 1))]; };
     std::cout << "kill trials: " << killed << " (SIGKILL at a random moment of " << fixed(whole.seconds, 2)
               << " s of the whole story" << (as_before ? ", saving as earned off" : "") << "; " << ended_first
               << " more runs ended before their kill)\n"
@@ -440,7 +448,10 @@ int kill_series(int kills, std::uint32_t seed, bool as_before) {
               << " per kill); coins lost: " << coins_lost << " (" << fixed(coins_lost * per, 1) << " per kill)\n"
               << "kills that lost any level or coins: " << lost_any << ", of which struck the change's own "
               << "commit (in flight, or made under 50 ms before the kill): " << lost_in_flight
-              << "; the oldest change lost was made " << fixed(worst_age_ms, 1) << " ms before its kill\n";
+              << "; the oldest change lost was made " << fixed(worst_age_ms, 1) << " ms before its kill\n"
+              << "commits (from BEGIN to COMMIT, fsyncs included): median " << fixed(quantile(0.5), 1)
+              << " ms, 90th percentile " << fixed(quantile(0.9), 1) << " ms, longest " << fixed(quantile(1.0), 1)
+              << " ms, of " << commit_ms.size() << "\n";
     return unreadable + wrong + backwards == 0 ? 0 : 1;
 }
 
