@@ -61,11 +61,6 @@ for path in sorted((root / "assets" / "scenes").rglob("*.json")):
 
     for i, obj in enumerate(doc.get("objects", [])):
         write_piece(obj, lambda o: o, f"{stem}_{i}")
-    if isinstance(doc.get("include"), list):
-        base = path.parent.relative_to(root / "assets" / "scenes")
-        includes = [str(base / inc) if str(base) != "." else inc for inc in doc["include"] if isinstance(inc, str)]
-        (scenes / f"{stem}_include.json").write_text(json.dumps({"objects": [], "include": includes}))
-        count += 1
 
 scenarios = out / "scenario"
 scenarios.mkdir(parents=True, exist_ok=True)
