@@ -141,6 +141,22 @@ TEST_F(SceneFileTest, ABadSceneLoadedByNameLogsAndTheGameGoesOn) {
     frames(3);
 }
 
+// A number no double holds once threw out of the load (and out of the frame
+// that loaded the level); it is a line like any other fault now.
+TEST_F(SceneFileTest, AHugeNumberInASceneLoadedDuringAFrameIsOneLine) {
+    const auto file = std::filesystem::temp_directory_path() / ("hs_huge_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << "{ \"objects\": [ { \"name\": \"A\", \"position\": [1e400, 0, 0] } ] }";
+    engine->scenes().register_scene({"Huge", file, {}});
+    engine->scenes().load_scene("Huge");
+    frames(2);
+    EXPECT_EQ(engine->scenes().active_scene()->name(), "Huge");
+    EXPECT_EQ(debug_log().count_errors(), 1u);
+    EXPECT_TRUE(debug_log().contains(file.string() + ": line 1, column 44: number out of range (1e400)"))
+        << debug_log().lines().back().text;
+    frames(3);
+    std::filesystem::remove(file);
+}
+
 namespace {
 struct Price {
     int zebra = 1;
