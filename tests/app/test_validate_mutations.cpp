@@ -59,7 +59,7 @@ std::vector<std::string> scalar_fields(const Json& c, bool references_only) {
         const FieldInfo* f = t->find_field(it.key());
         if (!f || f->is_static) continue;
         const ValueKind k = f->codec->kind();
-        if (references_only ? k == ValueKind::Reference && it->is_string() : k != ValueKind::Record)
+        if (references_only ? k == ValueKind::Object && it->is_string() : k != ValueKind::Record)
             out.push_back(it.key());
     }
     return out;

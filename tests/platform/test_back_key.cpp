@@ -40,7 +40,8 @@ protected:
         });
     }
     GameObject* button(GameObject* parent, const std::string& name, bool is_back) {
-        GameObject* o = engine->scenes().active_scene()->create_object(name, parent);
+        // The scene being built is not the active one yet: the parent knows its scene.
+        GameObject* o = parent->scene()->create_object(name, parent);
         o->add_component<RectTransform>();
         auto* b = o->add_component<Button>();
         b->back_key = is_back;
@@ -48,7 +49,7 @@ protected:
         bd.target = clicks->owner();
         bd.script = "Clicks";
         bd.operation = "Pressed";
-        bd.argument = OpArg::of_string(name);
+        bd.argument = Value::of_text(name);
         b->on_click.push_back(bd);
         return o;
     }

@@ -39,7 +39,7 @@ public:
         calls().push_back(std::string(Tag::type) + "." + Tag::op);
     }
     static void describe(ComponentType<StandIn>& t) {
-        t.static_field(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
+        t.shared_instance(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
         if constexpr (requires { Tag::template more<StandIn>(t); }) Tag::template more<StandIn>(t);
     }
 };
