@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "app/audio_player.h"
+#include "app/autoplay_demo.h"
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
+#include "shell/saved_state.h"
+#include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
 #include "platform/kits/touch_stick.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 
@@ -147,6 +151,7 @@ public:
 
     void set_script(std::vector<ScriptStep> steps) { m_script = std::move(steps); }
     void set_audio(std::unique_ptr<AudioPlayer> audio) { m_audio = std::move(audio); }
+    void set_autoplay(std::unique_ptr<AutoplayDemo> demo) { m_demo = std::move(demo); }
 
     int run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
@@ -167,23 +172,50 @@ public:
             if (overlay && !m_overlay_was_up) let_go();  // the ad takes the screen from under the fingers
             m_overlay_was_up = overlay;
             if (!overlay) m_keys.apply();  // held keys win over a stick let go meanwhile
+            if (m_demo) {
+                m_demo->before_frame(dt);
+                // The window's title says what the autoplayer is about.
+                if (std::string status = m_demo->status(); status != m_shown_status) {
+                    m_shown_status = status;
+                    SDL_SetWindowTitle(m_window, ("Home Steps (autoplay) - " + status).c_str());
+                }
+            }
 
             m_host.tick(dt);
             if (!m_host.running() || m_host.device().quit_requested()) break;
             if (m_audio) m_audio->update(m_host.engine());
 
-            m_frame.draw(m_host, {m_hover});
-            if (!m_pending_shot.empty()) save_window_picture();
-            SDL_RenderPresent(m_renderer);
-
-            double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-            if (spent < k_frame_seconds) SDL_Delay(Uint32((k_frame_seconds - spent) * 1000));
+            // A frame that would come out as the last one shown is not drawn
+            // again (a menu at rest costs next to nothing); once a second it
+            // is anyway, in case the window lost its pixels.
+            const std::uint64_t look = m_frame.fingerprint(m_host, {m_hover});
+            if (look != m_shown_look || m_clock - m_shown_at >= 1.0 || !m_pending_shot.empty()) {
+                m_frame.draw(m_host, {m_hover});
+                if (!m_pending_shot.empty()) save_window_picture();
+                SDL_RenderPresent(m_renderer);
+                m_shown_look = look;
+                m_shown_at = m_clock;
+            }
+            wait_for_next_frame(now, freq);
         }
         m_host.quit();
         return m_exit_code;
     }
 
 private:
+    // Sleeps out the rest of this 60th of a second, waking early for input.
+    void wait_for_next_frame(Uint64 frame_start, Uint64 freq) {
+        double spent = double(SDL_GetPerformanceCounter() - frame_start) / double(freq);
+        if (spent >= k_frame_seconds) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int((k_frame_seconds - spent) * 1000))) {
+            handle(e);
+            m_shown_look = 0;  // something happened: look again
+        }
+        spent = double(SDL_GetPerformanceCounter() - frame_start) / double(freq);
+        if (spent < k_frame_seconds) SDL_Delay(Uint32((k_frame_seconds - spent) * 1000));
+    }
+
     glm::ivec2 output_size() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -422,6 +454,10 @@ private:
     double m_waitfor_since = -1;  // when the waitfor step being played began
     std::function<void()> m_let_go;  // ends the key or drag being held
     std::string m_pending_shot;
+    std::uint64_t m_shown_look = 0;  // the fingerprint of the frame on the screen
+    double m_shown_at = -1;
+    std::unique_ptr<AutoplayDemo> m_demo;
+    std::string m_shown_status;
 };
 
 // The game plays on without sound where there is no audio device.
@@ -438,7 +474,9 @@ std::unique_ptr<AudioPlayer> open_audio() {
 
 }  // namespace
 
-int run_window(const std::filesystem::path& assets_dir, const std::string& scene) {
+int run_window(const std::filesystem::path& assets_dir, const WindowOptions& window_options) {
+    std::string scene = window_options.scene;
+    if (window_options.autoplay && scene.empty()) scene = "GamePlay";
     if (!display_available()) {
         std::cerr << k_no_display << "\n";
         return 1;
@@ -477,9 +515,21 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
     if (!window || !renderer) {
         std::cerr << "homesteps: cannot open the game window: " << SDL_GetError() << "\n";
     } else {
+        // The show plays in a folder of its own: the player's progress stays as it was.
+        std::optional<DataFolder> show_data;
         try {
             GameOptions options;
             options.data_dir = data_folder();
+            if (window_options.autoplay) {
+                show_data.emplace(DataFolder::make_temporary());
+                options.data_dir = show_data->path();
+                // The day mode takes its level from the store, the others from the level list.
+                PrefsStore store(options.data_dir / "prefs.db");
+                store.set_int("CurrentLevel", window_options.level);
+                store.save();
+                const int level = window_options.level;
+                options.before_first_scene = [level] { saved::LevelSelectionHandler::Level_No = level; };
+            }
             options.assets_dir = assets_dir;
             options.device = GameOptions::DeviceKind::Desktop;
             options.register_types = register_game_types;
@@ -490,11 +540,13 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
             Window w(window, renderer, host, assets_dir);
             w.set_script(std::move(script));
             w.set_audio(open_audio());
+            if (window_options.autoplay) w.set_autoplay(std::make_unique<AutoplayDemo>(host));
             code = w.run();
         } catch (const std::exception& e) {
             std::cerr << "homesteps: " << e.what() << "\n";
             code = 1;
         }
+        if (show_data) show_data->remove_all();
         debug_log().set_echo(false);
     }
     if (renderer) SDL_DestroyRenderer(renderer);
