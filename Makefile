@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build play test bench sanitize clean
+.PHONY: all deps build play test bench sanitize crashtest fuzz clean
 
 all: build
 
@@ -26,6 +26,22 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Crash durability of saved progress: the whole story killed at random
+# moments, and saves through a VFS that cuts the power (KILLS, POWER trials).
+KILLS ?= 300
+POWER ?= 2000
+crashtest: build
+	@$(BUILD)/tests/crash/crashtest --kills $(KILLS) --power $(POWER)
+
+# The libFuzzer targets (clang-14, with coverage, ASan and UBSan), each run
+# for FUZZ_SECONDS; corpora and crashes stay in $(BUILD)-fuzz.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/deps.sh
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHS_FUZZ=ON -DHS_BENCH=OFF > /dev/null
+	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets
+	@bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 # The AddressSanitizer + UndefinedBehaviorSanitizer build and its tests.
 sanitize:
 	@bash scripts/deps.sh
@@ -34,4 +50,4 @@ sanitize:
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j$(JOBS) --output-on-failure --timeout 900
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

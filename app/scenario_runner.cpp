@@ -91,7 +91,8 @@ public:
             } catch (const std::exception& e) {
                 o = Outcome::fail(e.what());
             }
-            m_out << c.file << ":" << c.line << ": " << c.text << ": " << (o.ok ? "ok" : "FAIL: " + o.why) << "\n";
+            m_out << printable(c.file) << ":" << c.line << ": " << printable(c.text) << ": "
+                  << (o.ok ? "ok" : "FAIL: " + printable(o.why, 2000)) << "\n";
             if (counts) (o.ok ? passed : failed)++;
             if (!o.ok && !counts) {
                 failed++;

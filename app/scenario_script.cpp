@@ -34,29 +34,50 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Quotes for a message: control bytes are shown as \xNN so a damaged file
-// cannot garble the error line.
-std::string in_quotes(std::string_view s) {
+// The length of the UTF-8 character at text[i]; 0 when the bytes there are
+// not one.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+    return len;
+}
+
+// Text for a message: control bytes and bytes that are not UTF-8 as \xNN,
+// so a damaged file cannot garble the line; at most `limit` characters.
+// With `quoting`, '"', '\\' and newlines get the language's escapes.
+std::string escaped(std::string_view text, std::size_t limit, bool quoting) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char ch : s) {
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < text.size() && shown < limit; ++shown) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
+        const std::size_t len = utf8_length(text, i);
+        if (quoting && (ch == '"' || ch == '\\')) {
             out += '\\';
             out += ch;
-        } else if (ch == '\n') {
+        } else if (quoting && ch == '\n') {
             out += "\\n";
-        } else if (c < 0x20 || c == 0x7f) {
+        } else if (len == 0 || (len == 1 && (c < 0x20 || c == 0x7f))) {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
         } else {
-            out += ch;
+            out.append(text.substr(i, len));
+            i += len;
+            continue;
         }
+        ++i;
     }
-    out += '"';
+    if (i < text.size()) out += " ... (" + std::to_string(text.size() - i) + " more bytes)";
     return out;
 }
+
+// Quotes for a message.
+std::string in_quotes(std::string_view s) { return "\"" + escaped(s, 200, true) + "\""; }
 
 // Quotes in the language's own escapes (\" \\ \n), so the result parses back.
 std::string text_literal(std::string_view s) { return quoted(s); }
@@ -76,6 +97,7 @@ std::string chunk_literal(std::string_view s) {
 }
 
 std::string format_double(double v) {
+    if (v == 0) v = 0;  // -0 reads back as 0: it is written so
     std::array<char, 400> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
     if (res.ec != std::errc()) return "0";
@@ -440,6 +462,8 @@ bool take_seconds(Line& ln, std::string_view ctx, std::string_view usage, double
     Value v;
     if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
     if (v.number() < 0) return ln.fail(std::string(ctx) + " seconds must not be negative");
+    if (v.number() > kMaxSeconds)
+        return ln.fail(std::string(ctx) + " seconds must be at most " + format_double(kMaxSeconds) + " (an hour of play)");
     out = v.number();
     return true;
 }
@@ -668,6 +692,8 @@ bool cmd_frames(Line& ln, std::string_view ctx, std::string_view usage, Command&
     Value v;
     if (!take_value(ln, ctx, usage, kAllowInt, v)) return false;
     if (v.i < 0) return fail_usage(ln, ctx, usage);
+    if (v.i > kMaxFrames)
+        return ln.fail(std::string(ctx) + " must be at most " + std::to_string(kMaxFrames) + " (an hour of play)");
     c.frames = v.i;
     return true;
 }
@@ -1039,6 +1065,8 @@ std::string Command::to_string() const {
 
 // ---------------------------------------------------------------- entry points
 
+std::string printable(std::string_view text, std::size_t limit) { return escaped(text, limit, false); }
+
 ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
     ParseResult result;
     result.script.file = std::string(file_name);
@@ -1056,6 +1084,16 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
 
         const std::string_view line = trim(raw_line);
         if (line.empty() || line.front() == '#') continue;
+        if (line.size() > kMaxLineLength) {
+            result.errors.push_back(result.script.file + ":" + std::to_string(line_no) + ": the line is longer than " +
+                                    std::to_string(kMaxLineLength) + " characters: " + printable(line, 80));
+            continue;
+        }
+        if (result.script.commands.size() + result.errors.size() >= kMaxCommands) {
+            result.errors.push_back(result.script.file + ":" + std::to_string(line_no) + ": more than " +
+                                    std::to_string(kMaxCommands) + " commands in one file; the rest is not read");
+            break;
+        }
 
         Line ln;
         ln.source = line;
@@ -1089,6 +1127,8 @@ ParseResult parse_scenario_file(const std::filesystem::path& path) {
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return failed("no such file");
     if (std::filesystem::is_directory(status)) return failed("it is a folder");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) > kMaxFileBytes)
+        return failed("it is larger than 16 MB");
     std::ifstream in(path, std::ios::binary);
     if (!in) return failed("cannot open it");
     std::ostringstream content;

@@ -170,6 +170,20 @@ struct CalendarDate {
 // `until` waits this long when the line gives no `within`.
 inline constexpr double kDefaultUntilSeconds = 120.0;
 
+// Bounds a file is held to (each past one is an error of its line): `wait`,
+// `stick` and `until ... within` at most an hour of play, `frames` as many;
+// lines at most 4096 characters; at most 100,000 commands and 16 MB a file.
+inline constexpr double kMaxSeconds = 3600.0;
+inline constexpr std::int64_t kMaxFrames = 216000;
+inline constexpr std::size_t kMaxLineLength = 4096;
+inline constexpr std::size_t kMaxCommands = 100000;
+inline constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+// A line (or any text from a file) as it may be printed: at most `limit`
+// characters, control bytes and bytes that are not UTF-8 as \xNN, and what
+// was cut said as " ... (N more bytes)".
+std::string printable(std::string_view text, std::size_t limit = 300);
+
 // One line of a scenario. Only the fields of its kind are meaningful.
 struct Command {
     CommandKind kind = CommandKind::Start;

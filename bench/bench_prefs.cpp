@@ -1,6 +1,8 @@
-// Cost of the engine's explicit preference flush: save() of 100 changed keys
-// to a file store (one transaction, fsync included), and the in-memory
-// get/set path game code hits every frame.
+// Cost of the preference store: save() of 100 changed keys to a file store
+// (one transaction on the writer thread, fsyncs included, waited for), what
+// the end of a frame pays to hand 100 changed keys to the writer
+// (save_soon(), the commit goes on off the frame), and the in-memory get/set
+// path game code hits every frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -47,6 +49,20 @@ void BM_SaveChangedKeys(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveChangedKeys)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveSoonChangedKeys(benchmark::State& state) {
+    TempDir dir;
+    hs::PrefsStore prefs(dir.path / "prefs.db");
+    const auto keys = make_keys(static_cast<int>(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (const auto& k : keys) prefs.set_int(k, round);
+        prefs.save_soon();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveSoonChangedKeys)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_GetSet(benchmark::State& state) {
     hs::PrefsStore prefs;

@@ -52,6 +52,10 @@ DataFolder::DataFolder(fs::path dir) {
     fs::create_directories(m_dir, ec);
     if (ec) fail("create folder", m_dir, ec);
     if (!fs::is_directory(m_dir, ec)) fail("use folder", m_dir, std::make_error_code(std::errc::not_a_directory));
+    // Its real path: the folder may itself be reached through a link, and
+    // paths inside are checked against where they really lead.
+    fs::path real = fs::canonical(m_dir, ec);
+    if (!ec) m_dir = real;
 }
 
 DataFolder DataFolder::make_temporary() {
@@ -64,17 +68,28 @@ DataFolder DataFolder::make_temporary() {
 }
 
 fs::path DataFolder::resolve(const fs::path& p) const {
+    auto inside = [&](const fs::path& full) {
+        fs::path rel = full.lexically_relative(m_dir);
+        return !rel.empty() && *rel.begin() != ".." && rel != ".";
+    };
     fs::path full = (p.is_absolute() ? p : m_dir / p).lexically_normal();
-    fs::path rel = full.lexically_relative(m_dir);
-    if (rel.empty() || *rel.begin() == "..")
-        throw std::invalid_argument("data folder: " + p.string() + " is outside " + m_dir.string());
-    if (rel == ".") throw std::invalid_argument("data folder: " + p.string() + " names the folder, not a file in it");
-    return full;
+    if (full.lexically_relative(m_dir) == ".")
+        throw std::invalid_argument("data folder: " + p.string() + " names the folder, not a file in it");
+    if (!inside(full)) throw std::invalid_argument("data folder: " + p.string() + " is outside " + m_dir.string());
+    // A link inside the folder (to a file or a folder) must not take a read
+    // or a write out of it: the path is checked where it really leads.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(full, ec);
+    if (ec) real = full;
+    if (!inside(real))
+        throw std::invalid_argument("data folder: " + p.string() + " leads outside " + m_dir.string() +
+                                    " through a link (to " + real.string() + ")");
+    return real;
 }
 
 std::optional<std::string> DataFolder::read_text(const fs::path& p) const {
     const fs::path file = resolve(p);
-    Fd f{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    Fd f{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (f.fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         fail("read", file, errno);

@@ -3,7 +3,8 @@
 // (save data as JSON and the like). Game code builds paths the usual way,
 //   folder.persistent_data_path() + "/Data.json"
 // and relative paths are taken inside the folder. Every path must stay inside
-// the folder; one that leads out of it is a bug and is refused.
+// the folder, also where it really leads (links resolved): one that leads
+// out of it is refused.
 //
 // write_text() replaces a file atomically, so a crash mid-write leaves either
 // the old or the new content, never half of each.
@@ -24,7 +25,7 @@ public:
     // (one per scenario file). Not removed automatically: call remove_all().
     static DataFolder make_temporary();
 
-    // Absolute and normalised, without a trailing separator.
+    // Absolute, real (links resolved) and without a trailing separator.
     const std::filesystem::path& path() const { return m_dir; }
     std::string persistent_data_path() const { return m_dir.string(); }
 
@@ -44,8 +45,9 @@ public:
     // Removes the folder with everything in it. A later write creates it again.
     void remove_all() const;
 
-    // The absolute path `p` names: absolute paths as they are, relative ones
-    // inside the folder. Throws std::invalid_argument when it leads outside.
+    // The real path `p` names (links resolved): absolute paths as they are,
+    // relative ones inside the folder. Throws std::invalid_argument when it
+    // leads outside, lexically or through a link.
     std::filesystem::path resolve(const std::filesystem::path& p) const;
 
 private:

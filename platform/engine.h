@@ -175,7 +175,6 @@ private:
     std::uint64_t m_next_serial = 1;
     bool m_in_frame = false;
     double m_physics_accumulator = 0;
-    friend class WaitAwaiter;
     friend struct Routine::promise_type;
     friend class Routine;
     friend struct WaitAwaiter;

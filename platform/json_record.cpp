@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/json_text.h"
+
 namespace hs::json_detail {
 
 namespace {
@@ -70,16 +72,10 @@ Json encode_double(double v, const Path* at) {
 }
 
 Json parse(std::string_view text) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
-        std::string_view what = e.what();
-        constexpr std::string_view tag = "parse error ";
-        auto pos = what.find(tag);
-        if (pos == std::string_view::npos) throw JsonRecordError("malformed JSON: " + std::string(what));
-        throw JsonRecordError("malformed JSON " + std::string(what.substr(pos + tag.size())));
-    }
+    Json out;
+    std::string why;
+    if (!parse_json_text(text, out, why)) throw JsonRecordError("malformed JSON at " + why);
+    return out;
 }
 
 std::string dump(const Json& j, JsonStyle style) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/json_text.h"
 #include "platform/object.h"
 #include "platform/value.h"
 
@@ -443,7 +444,17 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) { v = j.get<bool>(); return; }
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) { v = static_cast<T>(j.get<long long>()); return; }
+            if (j.is_number_integer()) {
+                std::string why;
+                if (!json_to_int(j, v, why)) ctx.error(why);
+                return;
+            }
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (j.is_number()) {
+                std::string why;
+                if (!json_to_float(j, v, why)) ctx.error(why);
+                return;
+            }
         } else {
             if (j.is_number()) { v = static_cast<T>(j.get<double>()); return; }
         }
@@ -488,7 +499,8 @@ public:
         V v;
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) { ctx.error("expected " + describe() + ", got " + json_type_name(j[i]) + " in it"); return; }
-            v[i] = j[i].get<float>();
+            std::string why;
+            if (!json_to_float(j[i], v[i], why)) { ctx.error(why); return; }
         }
         *static_cast<V*>(p) = v;
     }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "platform/reflect.h"
 #include "platform/scene.h"
+#include "platform/json_text.h"
 #include "platform/transform_math.h"
 
 namespace hs {
@@ -52,36 +54,73 @@ struct Loader {
     SceneLoadContext& ctx;
     Scene& scene;
     const json* templates = nullptr;
+    // The file each visible template is written in, so that a problem in a
+    // template another file uses names where to mend it.
+    const std::map<std::string, std::string>* template_files = nullptr;
     std::size_t objects = 0;
     std::vector<LoadedComponent> loaded;  // for required checks, then the report
+    // Templates whose own children are being loaded, outermost first.
+    std::vector<std::string> open_templates;
+    bool too_many = false;  // the object limit was reported
+    std::set<std::string> reported_loops;  // template loops and chains too long, once a file
 
     // The object with its template merged in, built in `merged`. An object
     // without a template is used as written: copying it would copy its whole
     // subtree at every level, which was most of a large scene's load time.
     // The instance's own children are never copied; load_object reads them
-    // from the instance after the template's.
-    const json& expand(const json& obj, int depth, json& merged, bool instance_children) {
-        if (!obj.contains("template")) return obj;
-        const json& tn = obj["template"];
-        if (!tn.is_string()) {
-            ctx.error("\"template\" must be a text naming a template");
-            return obj;
-        }
-        std::string name = tn.get<std::string>();
-        if (!templates || !templates->contains(name)) {
-            ctx.error("unknown template \"" + name + "\"");
+    // from the instance after the template's. `chain` receives the
+    // templates used, outermost first (a template may itself name one).
+    const json& expand(const json& obj, json& merged, bool instance_children, std::vector<std::string>& chain) {
+        auto it_t = obj.find("template");
+        if (it_t == obj.end()) return obj;
+        auto without_template = [&]() -> const json& {
             merged = json::object();
             for (auto it = obj.begin(); it != obj.end(); ++it)
                 if (it.key() != "template" && (instance_children || it.key() != "children")) merged[it.key()] = it.value();
             return merged;
+        };
+        if (!it_t->is_string()) {
+            ctx.error("\"template\" must be a text naming a template");
+            return without_template();
         }
-        if (depth > 8) {
-            ctx.error("template \"" + name + "\" nests too deep (a loop?)");
-            return obj;
+        const std::string& name = it_t->get_ref<const std::string&>();
+        if (!templates || !templates->contains(name)) {
+            ctx.error("unknown template \"" + name + "\"");
+            return without_template();
         }
+        // A template made from itself, or holding an object made from itself
+        // (at any remove), would never end.
+        auto in_chain = std::find(chain.begin(), chain.end(), name);
+        auto in_open = std::find(open_templates.begin(), open_templates.end(), name);
+        if (in_chain != chain.end() || in_open != open_templates.end()) {
+            std::vector<std::string> loop;
+            if (in_chain != chain.end()) {
+                loop.assign(in_chain, chain.end());
+            } else {
+                loop.assign(in_open, open_templates.end());
+                loop.insert(loop.end(), chain.begin(), chain.end());
+            }
+            loop.push_back(name);
+            std::string shown;
+            for (auto& n : loop) shown += (shown.empty() ? "" : " > ") + n;
+            // One line for a loop, however many objects are made from it.
+            if (reported_loops.insert(ctx.file() + ": " + shown).second)
+                ctx.error("template \"" + name + "\" uses itself (" + shown + "); the object is loaded without it");
+            return without_template();
+        }
+        if (chain.size() >= k_max_template_chain) {
+            if (reported_loops.insert(ctx.file() + ": chain " + name).second)
+                ctx.error("template \"" + name + "\" is made from more than " + std::to_string(k_max_template_chain) +
+                          " templates in a row");
+            return without_template();
+        }
+        chain.push_back(name);
         json base_store;
-        const json& base = expand((*templates)[name], depth + 1, base_store, true);
-        if (!base.is_object()) return obj;
+        const json& base = expand((*templates)[name], base_store, true, chain);
+        if (!base.is_object()) {
+            ctx.error("template \"" + name + "\" must be an object");
+            return without_template();
+        }
         merged = base;
         json& out = merged;
         out.erase("template");
@@ -116,11 +155,25 @@ struct Loader {
             ctx.error(std::string("\"") + what + "\" must be a list of 3 numbers, got " + json_type_name(j));
             return false;
         }
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        for (int i = 0; i < 3; ++i) {
+            std::string why;
+            if (!json_to_float(j[i], out[i], why)) {
+                ctx.error(std::string("\"") + what + "\": " + why);
+                return false;
+            }
+        }
         return true;
     }
 
-    void load_object(const json& raw, GameObject* parent, const std::string& parent_path, std::size_t index) {
+    void load_object(const json& raw, GameObject* parent, const std::string& parent_path, std::size_t index,
+                     std::size_t depth) {
+        if (objects >= k_max_scene_objects) {
+            if (!too_many)
+                ctx.error("the scene holds more than " + std::to_string(k_max_scene_objects) +
+                          " objects; the rest are not loaded");
+            too_many = true;
+            return;
+        }
         std::string provisional = parent_path.empty() ? "objects[" + std::to_string(index) + "]"
                                                       : parent_path + "/#" + std::to_string(index);
         if (!raw.is_object()) {
@@ -131,12 +184,22 @@ struct Loader {
         }
         ctx.push(provisional);
         json merged;
-        const json& obj = expand(raw, 0, merged, false);
+        std::vector<std::string> chain;
+        const json& obj = expand(raw, merged, false, chain);
         ctx.pop();
         std::string name;
         if (obj.contains("name") && obj["name"].is_string()) name = obj["name"].get<std::string>();
         std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
-        ctx.push(path);
+        std::string shown = path;
+        for (const std::string& t : chain) {
+            if (!template_files) break;
+            auto origin = template_files->find(t);
+            if (origin != template_files->end() && origin->second != ctx.file()) {
+                shown += " (template \"" + t + "\" of " + origin->second + ")";
+                break;
+            }
+        }
+        ctx.push(shown);
         if (name.empty()) ctx.error("object has no \"name\"");
         GameObject* o = scene.create_object(name.empty() ? "GameObject" : name, parent);
         ++objects;
@@ -162,18 +225,34 @@ struct Loader {
         ctx.pop();
         // The template's children, then the instance's own.
         std::size_t i = 0;
-        auto children = [&](const json& holder) {
-            if (!holder.contains("children")) return;
-            if (!holder["children"].is_array()) {
-                ctx.push(path);
+        bool deep_reported = false;
+        auto children = [&](const json& holder, bool from_template) {
+            auto list = holder.find("children");
+            if (list == holder.end()) return;
+            if (!list->is_array()) {
+                ctx.push(shown);
                 ctx.error("\"children\" must be a list");
                 ctx.pop();
                 return;
             }
-            for (auto& ch : holder["children"]) load_object(ch, o, path, i++);
+            if (list->empty()) return;
+            if (depth + 1 >= k_max_object_depth) {
+                if (!deep_reported) {
+                    ctx.push(shown);
+                    ctx.error("children nest deeper than " + std::to_string(k_max_object_depth) +
+                              " levels; the deeper ones are not loaded");
+                    ctx.pop();
+                }
+                deep_reported = true;
+                return;
+            }
+            const std::size_t open = open_templates.size();
+            if (from_template) open_templates.insert(open_templates.end(), chain.begin(), chain.end());
+            for (auto& ch : *list) load_object(ch, o, path, i++, depth + 1);
+            open_templates.resize(open);
         };
-        children(obj);
-        if (&obj != &raw) children(raw);
+        children(obj, &obj != &raw);
+        if (&obj != &raw) children(raw, false);
     }
 
     void load_component(const json& c, GameObject& o) {
@@ -224,31 +303,16 @@ struct Loader {
     }
 };
 
-std::string parse_position(std::string_view text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool parse_document(std::string_view text, const std::string& label, json& doc, std::vector<std::string>& errors) {
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto colon = what.find("syntax error");
-        errors.push_back(label + ": " + parse_position(text, e.byte ? e.byte - 1 : 0) + ": " +
-                         (colon != std::string::npos ? what.substr(colon) : what));
+    std::string why;
+    if (!parse_json_text(text, doc, why)) {
+        errors.push_back(label + ": " + why);
         return false;
     }
     if (!doc.is_object()) {
@@ -258,55 +322,108 @@ bool parse_document(std::string_view text, const std::string& label, json& doc, 
     return true;
 }
 
+// The real path (links resolved) of a file or folder that may not exist.
+fs::path real_path(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p.empty() ? fs::path(".") : p, ec);
+    fs::path real = fs::weakly_canonical(abs, ec);
+    return ec ? abs.lexically_normal() : real;
+}
+
+bool is_inside(const fs::path& p, const fs::path& dir) {
+    auto rel = p.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+// The files of one scene: those being loaded (the include chain, for
+// loops) and every one loaded so far (each is loaded once).
+struct SceneFiles {
+    struct Open {
+        fs::path real;
+        std::string shown;  // as the messages name it
+    };
+    std::vector<Open> chain;
+    std::vector<fs::path> loaded;
+};
+
 // One file of a scene: its own objects, then the files it includes, in
 // order. An included file is a part of the same scene: its objects are
 // roots beside the including file's, it sees the including file's
 // templates (its own shadow them), and references reach across files.
-void load_document(const json& doc, const std::filesystem::path& file, SceneLoadContext& ctx, Loader& loader,
-                   const json& inherited_templates, std::vector<std::filesystem::path>& open_files) {
+void load_document(const json& doc, const fs::path& file, SceneLoadContext& ctx, Loader& loader,
+                   const json& inherited_templates, const std::map<std::string, std::string>& inherited_files,
+                   SceneFiles& files) {
     ctx.set_file(file.string());
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && it.key() != "templates" && it.key() != "name" && it.key() != "include")
             ctx.error("unknown scene member \"" + it.key() + "\"");
     json templates = inherited_templates;
+    std::map<std::string, std::string> template_files = inherited_files;
     if (doc.contains("templates")) {
         if (doc["templates"].is_object())
-            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) templates[it.key()] = it.value();
+            for (auto it = doc["templates"].begin(); it != doc["templates"].end(); ++it) {
+                templates[it.key()] = it.value();
+                template_files[it.key()] = file.string();
+            }
         else
             ctx.error("\"templates\" must be an object of named templates");
     }
     loader.templates = &templates;
+    loader.template_files = &template_files;
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.error("a scene file needs an \"objects\" list");
     } else {
         std::size_t i = 0;
-        for (auto& o : doc["objects"]) loader.load_object(o, nullptr, "", i++);
+        for (auto& o : doc["objects"]) loader.load_object(o, nullptr, "", i++, 0);
     }
     if (!doc.contains("include")) return;
     if (!doc["include"].is_array()) {
         ctx.error("\"include\" must be a list of file names");
         return;
     }
+    const fs::path folder = real_path(file.parent_path());
     for (auto& inc : doc["include"]) {
         ctx.set_file(file.string());
         if (!inc.is_string()) {
             ctx.error("\"include\" must be a list of file names, got " + json_type_name(inc));
             continue;
         }
-        std::filesystem::path rel(inc.get<std::string>());
+        fs::path rel(inc.get<std::string>());
         bool climbs = false;
         for (auto& part : rel) climbs = climbs || part == "..";
         if (rel.empty() || rel.is_absolute() || climbs) {
             ctx.error("include \"" + rel.string() + "\" must name a file beside this one or below it");
             continue;
         }
-        std::filesystem::path part = file.parent_path() / rel;
-        if (std::find(open_files.begin(), open_files.end(), part) != open_files.end()) {
-            ctx.error("include \"" + rel.string() + "\" includes itself");
+        const fs::path part = file.parent_path() / rel;
+        // Compared by real path, so that "./Level.json", "Parts/../Level.json"
+        // or a folder link cannot hide a loop or lead elsewhere.
+        const fs::path real = real_path(part);
+        if (!is_inside(real, folder)) {
+            ctx.error("include \"" + rel.string() + "\" leads outside this file's folder (through a link, to " +
+                      real.string() + ")");
             continue;
         }
-        std::ifstream in(part, std::ios::binary);
-        if (!in) {
+        auto open = std::find_if(files.chain.begin(), files.chain.end(), [&](auto& o) { return o.real == real; });
+        if (open != files.chain.end()) {
+            if (open + 1 == files.chain.end()) ctx.error("include \"" + rel.string() + "\" includes itself");
+            else
+                ctx.error("include \"" + rel.string() + "\" leads back to " + open->shown + ", which includes it");
+            continue;
+        }
+        if (std::find(files.loaded.begin(), files.loaded.end(), real) != files.loaded.end()) {
+            ctx.error("include \"" + rel.string() + "\" is already part of this scene; a file is loaded once");
+            continue;
+        }
+        if (files.chain.size() >= k_max_include_depth) {
+            ctx.error("include \"" + rel.string() + "\" nests includes more than " +
+                      std::to_string(k_max_include_depth) + " files deep");
+            continue;
+        }
+        std::error_code ec;
+        std::ifstream in;
+        if (fs::is_regular_file(real, ec)) in.open(real, std::ios::binary);
+        if (!in.is_open() || !in) {
             ctx.error("include \"" + rel.string() + "\" cannot be read");
             continue;
         }
@@ -315,15 +432,17 @@ void load_document(const json& doc, const std::filesystem::path& file, SceneLoad
         std::string text = ss.str();
         json part_doc;
         std::vector<std::string> parse_errors;
+        files.loaded.push_back(real);
         if (!parse_document(text, part.string(), part_doc, parse_errors)) {
             ctx.set_file(part.string());
             for (auto& e : parse_errors) ctx.error(e.substr(part.string().size() + 2));
             continue;
         }
-        open_files.push_back(part);
-        load_document(part_doc, part, ctx, loader, templates, open_files);
-        open_files.pop_back();
+        files.chain.push_back({real, part.string()});
+        load_document(part_doc, part, ctx, loader, templates, template_files, files);
+        files.chain.pop_back();
         loader.templates = &templates;
+        loader.template_files = &template_files;
     }
     ctx.set_file(file.string());
 }
@@ -335,11 +454,19 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     json doc;
     if (!parse_document(text, file_label, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
-    Loader loader{ctx, scene, nullptr, 0, {}};
-    std::vector<std::filesystem::path> open_files{std::filesystem::path(file_label)};
-    load_document(doc, std::filesystem::path(file_label), ctx, loader, json::object(), open_files);
-    ctx.run_fixups();
-    loader.check_required();
+    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false, {}};
+    SceneFiles files;
+    const fs::path root = real_path(file_label);
+    files.chain.push_back({root, file_label});
+    files.loaded.push_back(root);
+    try {
+        load_document(doc, fs::path(file_label), ctx, loader, json::object(), {}, files);
+        ctx.run_fixups();
+        loader.check_required();
+    } catch (const std::exception& e) {
+        // Not expected from any file; the load still must not take the game down.
+        ctx.error(std::string("the load stopped here: ") + e.what());
+    }
     report.errors = ctx.errors();
     report.objects = loader.objects;
     report.components = std::move(loader.loaded);

@@ -27,12 +27,30 @@
 //
 // `homesteps format` writes every scene in one canonical form of this
 // format (platform/scene_format.h); the loader reads any form.
+//
+// Bounds, each reported in one line naming the file and the place, the rest
+// of the scene still loading: JSON nested deeper than 256 levels (the whole
+// file is refused), children more than 64 levels below a root (the deeper
+// ones are skipped), a template made from more than 16 templates in a row,
+// more than 100,000 objects in a scene, includes more than 16 files deep.
+// A template that uses itself, directly or through others, or through its
+// children, is one error naming the loop; the object loads without it. An
+// include is found by its real path (links resolved): it must stay inside
+// the including file's folder, a file that includes itself or one of its
+// includers is refused, and a file is loaded at most once per scene.
+// Numbers must fit the field: 1e308 is no float, 1e10 no int.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace hs {
+
+inline constexpr std::size_t k_max_object_depth = 64;
+inline constexpr std::size_t k_max_template_chain = 16;
+inline constexpr std::size_t k_max_scene_objects = 100000;
+inline constexpr std::size_t k_max_include_depth = 16;
 
 class Component;
 class Scene;

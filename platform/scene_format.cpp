@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/json_text.h"
 #include "platform/reflect.h"
 
 namespace hs {
@@ -685,32 +686,15 @@ private:
     std::size_t m_width;
 };
 
-std::string parse_position(std::string_view text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 FormattedScene format_scene_text(std::string_view text, const std::string& file_label, const json& inherited,
                                  const SceneFormatOptions& options) {
     FormattedScene result;
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto at = what.find("syntax error");
-        result.errors.push_back(file_label + ": " + parse_position(text, e.byte ? e.byte - 1 : 0) + ": " +
-                                (at != std::string::npos ? what.substr(at) : what));
+    std::string why;
+    if (!parse_json_text(text, doc, why)) {  // as the loader reads it: 1e400 and deep nesting included
+        result.errors.push_back(file_label + ": " + why);
         return result;
     }
     Reader reader;

@@ -20,7 +20,12 @@ public:
         Value& a = *static_cast<Value*>(p);
         if (j.is_null()) a = Value::none();
         else if (j.is_boolean()) a = Value::of_bool(j.get<bool>());
-        else if (j.is_number_integer()) a = Value::of_int(j.get<long long>());
+        else if (j.is_number_integer()) {
+            long long i = 0;
+            std::string why;
+            if (json_to_int(j, i, why)) a = Value::of_int(i);
+            else ctx.error(why);
+        }
         else if (j.is_number()) a = Value::of_float(j.get<double>());
         else if (j.is_string()) a = Value::of_text(j.get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {

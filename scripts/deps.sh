@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()

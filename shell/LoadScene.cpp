@@ -35,26 +35,41 @@ bool LoadScene::FillHeld(Image& bar, SceneLoad& load, double frameSeconds) {
 
 float LoadScene::BarValue(float progress) { return std::clamp(progress / LoadedProgress, 0.0f, 1.0f); }
 
-Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, std::function<void(float)> bar) {
-    if (loading) loading->set_active(true);
-    co_await wait(1.5);
-    auto load = engine().scenes().load_scene_async(sceneName);
-    while (!load->is_done()) {
-        bar(BarValue(load->progress()));
+namespace {
+
+// The loading routine proper. It is a member of an object that lives for the
+// whole run rather than a static function: clang 14 cannot build a coroutine
+// that is a free or static function under coverage instrumentation together
+// with -fsanitize=function (the fuzz build). The object holds nothing.
+struct LoadingSteps {
+    Routine run(Ref<GameObject> loading, std::string sceneName, std::function<void(float)> bar) const {
+        if (loading) loading->set_active(true);
+        co_await wait(1.5);
+        auto load = engine().scenes().load_scene_async(sceneName);
+        while (!load->is_done()) {
+            bar(LoadScene::BarValue(load->progress()));
+            co_await next_frame();
+        }
         co_await next_frame();
     }
-    co_await next_frame();
+};
+const LoadingSteps k_loading;
+
+}  // namespace
+
+Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, std::function<void(float)> bar) {
+    return k_loading.run(std::move(loading), std::move(sceneName), std::move(bar));
 }
 
 // A missing bar is only a missing picture: the load goes on without it.
 Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, Ref<Image> bar) {
-    co_await Loading(std::move(loading), std::move(sceneName), [bar](float v) {
+    return Loading(std::move(loading), std::move(sceneName), [bar](float v) {
         if (bar) bar->set_fill_amount(v);
     });
 }
 
 Routine LoadScene::Loading(Ref<GameObject> loading, std::string sceneName, Ref<Slider> bar) {
-    co_await Loading(std::move(loading), std::move(sceneName), [bar](float v) {
+    return Loading(std::move(loading), std::move(sceneName), [bar](float v) {
         if (bar) bar->set_value(v);
     });
 }

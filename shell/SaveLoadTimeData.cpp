@@ -1,8 +1,8 @@
 #include "shell/SaveLoadTimeData.h"
 
 #include <filesystem>
-#include <system_error>
 
+#include "platform/file_aside.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "shell/saved_state.h"
@@ -60,20 +60,20 @@ SaveLoadTimeData::Outcome SaveLoadTimeData::read(DailyRewardsData& out, std::str
 bool SaveLoadTimeData::set_aside(const std::string& why) {
     namespace fs = std::filesystem;
     const fs::path file = services().data.resolve(dataPath);
-    fs::path kept = file;
-    kept += ".damaged";
-    for (int n = 2; fs::exists(kept) && n < 1000; ++n) {
-        kept = file;
-        kept += ".damaged." + std::to_string(n);
-    }
-    std::error_code ec;
-    fs::rename(file, kept, ec);
-    if (ec) {
+    // ".damaged", then ".damaged.2", ".damaged.3", ...: never over an earlier copy.
+    auto name_for = [&](unsigned n) {
+        fs::path kept = file;
+        kept += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n + 1);
+        return kept;
+    };
+    std::string os_error;
+    auto kept = move_aside(file, name_for, os_error);
+    if (!kept) {
         debug_log().error(file.string() + ": not a daily-reward date record (" + why +
-                          "), and it cannot be moved aside to " + kept.string() + ": " + ec.message());
+                          "), and it cannot be moved aside to " + name_for(0).string() + ": " + os_error);
         return false;
     }
-    debug_log().error(file.string() + ": not a daily-reward date record (" + why + "); kept as " + kept.string());
+    debug_log().error(file.string() + ": not a daily-reward date record (" + why + "); kept as " + kept->string());
     return true;
 }
 

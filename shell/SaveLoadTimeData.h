@@ -5,7 +5,8 @@
 // A file that exists but cannot be read as a date record (not JSON, not an
 // object, a member of the wrong type) is never overwritten in place, so the
 // stored date is not lost: it is renamed to "Data.json.damaged" (then
-// ".damaged.2", ... if that name is taken) and one error line names both
+// ".damaged.2", ".damaged.3", ... with no upper bound; an earlier copy is
+// never renamed over) and one error line names both
 // files and the fault. After that the game behaves as for a missing file:
 //   - at construction, the first-run record is written, so today's reward is
 //     due (the player is not locked out by a bad file);

@@ -94,8 +94,8 @@ void AnalyticsSink::log_event(std::string_view name, const AnalyticsParams& para
     line["seq"] = ++m_seq;
     line["event"] = std::string(name);
     auto& out_params = line["params"] = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&out_params, &key](const auto& v) { out_params[key] = v; }, value);
+    for (const auto& param : params)
+        std::visit([&out_params, &key = param.first](const auto& v) { out_params[key] = v; }, param.second);
     if (!name_ok) line["name_ok"] = false;
     m_file.append(dump_line(line));
     m_events.emplace_back(name);

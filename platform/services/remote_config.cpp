@@ -1,9 +1,11 @@
 #include "platform/services/remote_config.h"
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/services/quote.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -86,32 +88,6 @@ std::optional<bool> as_bool(const nlohmann::json& j) {
     return std::nullopt;
 }
 
-// Line and column (both from 1) of a byte offset counted from 1.
-std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-// nlohmann's message without its "[json.exception...] parse error at line
-// L, column C: " preamble, which the error line says in its own words.
-std::string short_reason(const std::string& what) {
-    const auto column = what.find("column ");
-    if (column != std::string::npos) {
-        const auto colon = what.find(": ", column);
-        if (colon != std::string::npos) return what.substr(colon + 2);
-    }
-    return what;
-}
-
 }  // namespace
 
 RemoteConfig::RemoteConfig(std::filesystem::path file) : m_path(std::move(file)) {}
@@ -144,12 +120,15 @@ void RemoteConfig::fetch_and_activate(FetchCallback on_done) {
     const std::string text = buffer.str();
 
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        const auto [line, column] = line_and_column(text, e.byte);
+    std::string why;
+    if (!parse_json_text(text, root, why)) {
+        // "line L, column C: reason" as "L:C: ... (reason)", the form of this file's other lines.
+        std::size_t line = 1, column = 1;
+        std::sscanf(why.c_str(), "line %zu, column %zu", &line, &column);
+        const auto colon = why.find(": ");
         debug_log().error(name + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                          ": damaged remote configuration (" + short_reason(e.what()) + "); using the defaults");
+                          ": damaged remote configuration (" + why.substr(colon == std::string::npos ? 0 : colon + 2) +
+                          "); using the defaults");
         m_fetched_status = FetchStatus::Failure;
         return;
     }

@@ -103,6 +103,15 @@ TEST_F(RunnerTest, ACommandThatCannotBeCarriedOutEndsTheFile) {
     EXPECT_THAT(out.str(), HasSubstr("before the first launch only class-level fields can be set"));
 }
 
+TEST_F(RunnerTest, EchoedLinesAreCutAndShowControlBytes) {
+    auto f = write("n.scn", "open Demo\nexpect log \"" + std::string("\x01\xff", 2) + std::string(1000, 'z') + "\"\n");
+    run({f});
+    const std::string s = out.str();
+    EXPECT_THAT(s, HasSubstr("n.scn:2: expect log \"\\x01\\xff" + std::string(286, 'z') + " ... (715 more bytes): FAIL"));
+    EXPECT_THAT(s, Not(HasSubstr(std::string(400, 'z'))));
+    EXPECT_THAT(s, Not(HasSubstr("\x01")));
+}
+
 TEST_F(RunnerTest, UntilGivesUpAfterItsTimeAndTheRunGoesOn) {
     auto f = write("u.scn", "open Demo\nuntil text Clock \"never\" within 0.5\nexpect scene Demo\n");
     RunnerTotals t = run({f});

@@ -179,6 +179,8 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"stick -1 0.5 2", CommandKind::Stick, ""},
         {"swipe 640 630 709 371 0.2", CommandKind::Swipe, ""},
         {"swipe 0 0 1280 720 0", CommandKind::Swipe, ""},
+        {"stick -0 0 1", CommandKind::Stick, "stick 0 0 1"},  // found by fuzzing: -0 printed back as -0 read as 0
+        {"wait -0.0", CommandKind::Wait, "wait 0"},
         {"call momtalkscene.StartTalk()", CommandKind::Call, ""},
         {"call MainMenu.SetModeIndex(1)", CommandKind::Call, ""},
         {"set LevelSelectionHandler.Level_No 3", CommandKind::Set, ""},
@@ -530,6 +532,15 @@ TEST(ScenarioScriptErrors, BadLinesNameFileLineAndFault) {
         {"until shown X within -2", "within seconds must not be negative"},
         {"until shown X Y within 2", "unexpected \"Y\" after until shown X"},
         {"expect not not not not not not not not not shown A", "too many nested \"not\" (at most 8)"},
+        // Time is bounded: an hour of play at most.
+        {"wait 99999999999", "wait seconds must be at most 3600 (an hour of play)"},
+        {"wait 3600.5", "wait seconds must be at most 3600 (an hour of play)"},
+        {"frames 216001", "frames must be at most 216000 (an hour of play)"},
+        {"until shown X within 4000", "within seconds must be at most 3600 (an hour of play)"},
+        {"stick 1 0 1e9", "bad number \"1e9\" for stick"},
+        {"stick 1 0 7200", "stick seconds must be at most 3600 (an hour of play)"},
+        // Quoted echoes of a line are cut and show control bytes.
+        {"tap\x01" + std::string(500, 'x'), "unknown command \"tap\\x01" + std::string(196, 'x') + " ... (304 more bytes)\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(first_error(c.line), "x.scn:1: " + c.error) << c.line;
@@ -537,6 +548,25 @@ TEST(ScenarioScriptErrors, BadLinesNameFileLineAndFault) {
 }
 
 // ---------------------------------------------------------------- whole files
+
+TEST(ScenarioScriptFile, LongLinesAndLongFilesStopAtTheirBounds) {
+    ParseResult r = parse_scenario("start\nexpect log \"" + std::string(5000, 'x') + "\"\nwait 1\n", "big.scn");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("big.scn:2: the line is longer than 4096 characters: expect log \"xxx", 0), 0u) << r.errors[0];
+    EXPECT_LT(r.errors[0].size(), 200u);
+
+    std::string many;
+    for (int i = 0; i < 100005; ++i) many += "frames 1\n";
+    r = parse_scenario(many, "many.scn");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0], "many.scn:100001: more than 100000 commands in one file; the rest is not read");
+}
+
+TEST(ScenarioScriptFile, PrintableTextEscapesControlBytesAndCutsLongRuns) {
+    EXPECT_EQ(printable(std::string("a\0b\x1b[2J\n", 8)), "a\\x00b\\x1b[2J\\x0a");
+    EXPECT_EQ(printable("caf\xc3\xa9 \xff\xc3"), "caf\xc3\xa9 \\xff\\xc3");  // UTF-8 stays, stray bytes do not
+    EXPECT_EQ(printable(std::string(1000, 'y'), 300), std::string(300, 'y') + " ... (700 more bytes)");
+}
 
 TEST(ScenarioScriptFile, ReportsEveryBadLineInOrder) {
     const std::string text =

@@ -29,7 +29,7 @@ std::string describe(const State& s) {
         out += k + "=";
         if (auto* i = std::get_if<int>(&v)) out += std::to_string(*i);
         else if (auto* f = std::get_if<float>(&v)) out += std::to_string(*f);
-        else out += "\"" + std::get<std::string>(v) + "\"";
+        else out += "text of " + std::to_string(std::get<std::string>(v).size());
     }
     return "{" + out + "}";
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -28,11 +29,17 @@ struct Op {
     std::string data;
 };
 
+// A path as the disk holds it. The folder's durable entry names one file
+// (`entry`, or none); the entry now may name another, made since the folder
+// was last synced (a file deleted and created again, a fresh journal).
+struct Inode {
+    std::string synced;   // its bytes as of its last sync
+    std::vector<Op> ops;  // since then
+};
 struct FileState {
-    std::string durable;          // the bytes as of the last sync
-    bool durable_exists = false;  // the folder's entry as of its last sync
-    bool exists = false;          // the entry now
-    std::vector<Op> ops;          // since the last sync
+    std::optional<std::string> entry;  // the durable entry's bytes, as durable as they are
+    std::optional<Inode> now;          // the file the path names now
+    bool same = true;                  // `now` is the file the durable entry names
 };
 
 struct State {
@@ -86,12 +93,14 @@ void write_whole(const std::string& path, const std::string& bytes) {
 void sync_folder(State& s, const std::string& path) {
     const fs::path dir = fs::path(path).parent_path();
     for (auto it = s.files.begin(); it != s.files.end();) {
+        FileState& f = it->second;
         if (fs::path(it->first).parent_path() == dir) {
-            it->second.durable_exists = it->second.exists;
-            if (!it->second.exists) {
+            if (!f.now) {
                 it = s.files.erase(it);
                 continue;
             }
+            f.entry = f.now->synced;
+            f.same = true;
         }
         ++it;
     }
@@ -102,27 +111,33 @@ FileState& seen(State& s, const std::string& path) {
     if (it != s.files.end()) return it->second;
     FileState f;
     std::error_code ec;
-    f.exists = f.durable_exists = fs::exists(path, ec);  // what was there before is durable
-    if (f.exists) f.durable = read_file(path);
+    if (fs::exists(path, ec)) {  // what was there before is durable
+        f.entry = read_file(path);
+        f.now = Inode{*f.entry, {}};
+    }
     return s.files.emplace(path, std::move(f)).first->second;
 }
 
 // The power goes: the disk keeps only what was durable (and, with random
-// survivors, some of what was not).
+// survivors, some of what was not: a file's unsynced writes, a folder's
+// unsynced entries).
 void cut(State& s) {
     std::mt19937 rng(s.seed);
     auto keep = [&] { return s.survivors == PowerCutVfs::Survivors::Random && (rng() & 1); };
     for (auto& [path, f] : s.files) {
-        bool exists = f.durable_exists;
-        if (f.exists != f.durable_exists && keep()) exists = f.exists;
-        if (!exists) {
-            ::unlink(path.c_str());
-            continue;
+        std::optional<std::string> bytes = f.entry;
+        const bool newer_entry = !f.same && keep();
+        if (f.same || newer_entry) {
+            if (f.now) {
+                bytes = f.now->synced;
+                for (const Op& op : f.now->ops)
+                    if (keep()) apply(*bytes, op);
+            } else {
+                bytes.reset();
+            }
         }
-        std::string bytes = f.durable;
-        for (const Op& op : f.ops)
-            if (keep()) apply(bytes, op);
-        write_whole(path, bytes);
+        if (bytes) write_whole(path, *bytes);
+        else ::unlink(path.c_str());
     }
     s.files.clear();
     s.dead = true;
@@ -168,8 +183,8 @@ int pc_write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     if (s.dead || s.failing || !count(s)) return SQLITE_IOERR_WRITE;
     auto* p = reinterpret_cast<PcFile*>(f);
     int rc = p->real->pMethods->xWrite(p->real, buf, n, off);
-    if (rc == SQLITE_OK)
-        seen(s, p->path).ops.push_back({false, off, std::string(static_cast<const char*>(buf), std::size_t(n))});
+    FileState& st = seen(s, p->path);
+    if (rc == SQLITE_OK && st.now) st.now->ops.push_back({false, off, std::string(static_cast<const char*>(buf), std::size_t(n))});
     return rc;
 }
 
@@ -179,7 +194,8 @@ int pc_truncate(sqlite3_file* f, sqlite3_int64 size) {
     if (s.dead || s.failing || !count(s)) return SQLITE_IOERR_TRUNCATE;
     auto* p = reinterpret_cast<PcFile*>(f);
     int rc = p->real->pMethods->xTruncate(p->real, size);
-    if (rc == SQLITE_OK) seen(s, p->path).ops.push_back({true, size, {}});
+    FileState& st = seen(s, p->path);
+    if (rc == SQLITE_OK && st.now) st.now->ops.push_back({true, size, {}});
     return rc;
 }
 
@@ -191,8 +207,11 @@ int pc_sync(sqlite3_file* f, int flags) {
     int rc = p->real->pMethods->xSync(p->real, flags);
     if (rc != SQLITE_OK) return rc;
     FileState& st = seen(s, p->path);
-    for (const Op& op : st.ops) apply(st.durable, op);
-    st.ops.clear();
+    if (st.now) {
+        for (const Op& op : st.now->ops) apply(st.now->synced, op);
+        st.now->ops.clear();
+        if (st.same) st.entry = st.now->synced;
+    }
     if (p->new_journal) {
         p->new_journal = false;
         sync_folder(s, p->path);
@@ -247,7 +266,7 @@ int pc_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int*
     bool existed = false;
     {
         std::lock_guard lk(s.mutex);
-        if (!path.empty()) existed = seen(s, path).exists;
+        if (!path.empty()) existed = seen(s, path).now.has_value();
     }
     int rc = real->xOpen(real, name, inner, flags, out_flags);
     if (rc != SQLITE_OK) {
@@ -262,9 +281,9 @@ int pc_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int*
     if (!path.empty()) {
         std::lock_guard lk(s.mutex);
         FileState& st = seen(s, path);
-        if (!st.exists) {
-            st.exists = true;  // created now; durable once its folder is synced
-            st.durable.clear();
+        if (!st.now) {
+            st.now = Inode{};  // created now; its entry is durable once its folder is synced
+            st.same = false;
         }
     }
     p->base.pMethods = &k_methods;
@@ -279,8 +298,8 @@ int pc_delete(sqlite3_vfs* vfs, const char* name, int dir_sync) {
     sqlite3_vfs* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
     int rc = real->xDelete(real, name, dir_sync);
     if (rc != SQLITE_OK) return rc;
-    st.exists = false;
-    st.ops.clear();
+    st.now.reset();
+    st.same = false;
     if (dir_sync) sync_folder(s, name);
     return rc;
 }

@@ -107,6 +107,35 @@ TEST_F(DataFolderTest, PathsLeadingOutsideTheFolderAreRefused) {
     EXPECT_EQ(m_folder.read_text(root + "/Data.json"), "in");
 }
 
+TEST_F(DataFolderTest, LinksInsideTheFolderCannotLeadOutOfIt) {
+    hs::DataFolder elsewhere = hs::DataFolder::make_temporary();
+    elsewhere.write_text("secret.txt", "theirs");
+    fs::create_directory_symlink(elsewhere.path(), m_folder.path() / "Saves");
+    fs::create_symlink(elsewhere.path() / "secret.txt", m_folder.path() / "Data.json");
+    for (const char* p : {"Saves/secret.txt", "Saves/new.txt", "Data.json"}) {
+        SCOPED_TRACE(p);
+        try {
+            m_folder.write_text(p, "ours");
+            FAIL() << "the write went through the link";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(p) + " leads outside " + m_folder.persistent_data_path() +
+                                                 " through a link"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW((void)m_folder.read_text(p), std::invalid_argument);
+        EXPECT_THROW((void)m_folder.remove(p), std::invalid_argument);
+    }
+    EXPECT_EQ(elsewhere.read_text("secret.txt"), "theirs");
+    EXPECT_FALSE(elsewhere.exists("new.txt"));
+
+    // A link that stays inside is followed.
+    m_folder.write_text("Real/Data.json", "in");
+    fs::create_directory_symlink(m_folder.path() / "Real", m_folder.path() / "Alias");
+    EXPECT_EQ(m_folder.read_text("Alias/Data.json"), "in");
+    elsewhere.remove_all();
+}
+
 TEST_F(DataFolderTest, TemporaryFoldersAreFreshAndRemovable) {
     hs::DataFolder other = hs::DataFolder::make_temporary();
     EXPECT_NE(other.path(), m_folder.path());

@@ -178,7 +178,7 @@ TEST(JsonRecord, BadInputThrowsNamingTheMember) {
 }
 
 TEST(JsonRecord, MalformedTextThrowsWithThePlace) {
-    for (const char* text : {R"({"Day":)", "", R"({"Day":16,})", R"({"Day":16} x)", "{Day:16}"}) {
+    for (const char* text : {R"({"Day":)", "", R"({"Day":16,})", R"({"Day":16} x)", "{Day:16}", R"({"Day":1e400})"}) {
         SCOPED_TRACE(text);
         try {
             (void)hs::from_json_text<DailyRewardsData>(text);

@@ -124,7 +124,8 @@ TEST_F(SavedDateFile, AnExistingRecordIsKeptAndEveryReadSeesTheFile) {
 // then starts from the first-run record.
 TEST_F(SavedDateFile, ADamagedFileAtStartIsKeptAsideReportedAndReplaced) {
     const char* damaged[] = {"not json", "", R"([16, 5, 2024, -1])", R"({"Day":"16","Month":5})",
-                             R"({"Day":16,"Month":5,"Year":2024,"PrevDay":-1)", R"({"Day":1e12})"};
+                             R"({"Day":16,"Month":5,"Year":2024,"PrevDay":-1)", R"({"Day":1e12})",
+                             R"({"Day":16,"Month":5,"Year":1e400,"PrevDay":-1})"};
     launch();
     for (const char* content : damaged) {
         SCOPED_TRACE(content);
@@ -151,6 +152,19 @@ TEST_F(SavedDateFile, ADamagedFileAtALaterReadGivesNoRecordAndOlderCopiesSurvive
     EXPECT_EQ(text("Data.json.damaged.2"), "second damage");
     EXPECT_FALSE(data->exists("Data.json")) << "a later read writes nothing";
     EXPECT_EQ(debug_log().count_errors(), 2u);
+}
+
+TEST_F(SavedDateFile, AThousandEarlierCopiesAreAllKept) {
+    launch();
+    SaveLoadTimeData keeper;
+    data->write_text("Data.json.damaged", "copy 1");
+    for (int n = 2; n <= 1000; ++n) data->write_text("Data.json.damaged." + std::to_string(n), "copy " + std::to_string(n));
+    data->write_text("Data.json", "new damage");
+    EXPECT_FALSE(keeper.LoadData());
+    EXPECT_EQ(text("Data.json.damaged.1001"), "new damage");
+    EXPECT_EQ(text("Data.json.damaged.999"), "copy 999");
+    EXPECT_EQ(text("Data.json.damaged.1000"), "copy 1000");
+    EXPECT_TRUE(logged(LogLevel::Error, "kept as " + file() + ".damaged.1001"));
 }
 
 TEST_F(SavedDateFile, AFileThatCannotBeOpenedIsLeftAlone) {

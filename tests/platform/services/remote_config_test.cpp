@@ -84,6 +84,15 @@ TEST_F(RemoteConfigTest, DamagedFileNamesThePlaceAndKeepsTheDefaults) {
     EXPECT_EQ(config.get_int("Retries"), 3);
 }
 
+TEST_F(RemoteConfigTest, ANumberNoDoubleHoldsIsDamageWithItsPlace) {
+    test::write_file(file, "{\"a\": 1,\n  \"Retries\": -1e400 }\n");
+    EXPECT_EQ(fetch(), FetchStatus::Failure);
+    ASSERT_EQ(debug_log().count_errors(), 1u);
+    EXPECT_TRUE(debug_log().contains(file.string() + ":2:14: damaged remote configuration (number out of range (-1e400))"))
+        << debug_log().lines().front().text;
+    EXPECT_EQ(config.get_int("Retries"), 3);
+}
+
 TEST_F(RemoteConfigTest, FailedFetchDropsValuesOfAnEarlierOne) {
     test::write_file(file, R"({"Retries": 9})");
     fetch();

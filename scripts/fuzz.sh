@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build (make fuzz):
+#   scripts/fuzz.sh BUILD SECONDS          each target for SECONDS
+#   scripts/fuzz.sh BUILD 0 RUNS [TARGET]  each target (or one) for RUNS executions
+# A target keeps its corpus in BUILD/corpus/NAME between runs, seeded from
+# fuzz/corpus/NAME and the real assets and scenarios as they are now, and
+# puts what crashes in BUILD/crashes/NAME. Each run's executions are added to
+# BUILD/fuzz-executions.txt. Exits non-zero when anything crashed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=$1
+seconds=$2
+runs=${3:-0}
+only=${4:-}
+
+targets=(scene_file scenario json_record remote_config prefs_file data_json)
+# Pieces of the real scenes and scenarios, cut afresh at every run.
+seeds_dir=$(mktemp -d)
+trap 'rm -rf "$seeds_dir"' EXIT
+python3 scripts/fuzz_seeds.py "$seeds_dir" > /dev/null
+declare -A seeds=(
+  [scene_file]="fuzz/corpus/scene_file $seeds_dir/scene_file"
+  [scenario]="fuzz/corpus/scenario $seeds_dir/scenario"
+  [json_record]="fuzz/corpus/json_record fuzz/corpus/data_json"
+  [remote_config]="fuzz/corpus/remote_config assets/settings"
+  [prefs_file]="fuzz/corpus/prefs_file"
+  [data_json]="fuzz/corpus/data_json fuzz/corpus/json_record"
+)
+declare -A dicts=([scenario]=fuzz/scenario.dict [prefs_file]=)
+# Longer inputs reach nothing new in the scene reader and slow every run.
+declare -A max_len=([scene_file]=8192)
+
+failed=0
+for t in "${targets[@]}"; do
+  [ -n "$only" ] && [ "$only" != "$t" ] && continue
+  bin="$build/fuzz/fuzz_$t"
+  corpus="$build/corpus/$t"
+  crashes="$build/crashes/$t"
+  log="$build/fuzz-$t${runs:+-$runs}.log"
+  mkdir -p "$corpus" "$crashes"
+  args=(-rss_limit_mb=2560 -timeout=20 "-max_len=${max_len[$t]-65536}" -print_final_stats=1 "-artifact_prefix=$crashes/")
+  dict=${dicts[$t]-fuzz/json.dict}
+  [ -n "$dict" ] && args+=("-dict=$dict")
+  if [ "$runs" -gt 0 ]; then args+=("-runs=$runs"); else args+=("-max_total_time=$seconds"); fi
+  before=$(find "$crashes" -type f | wc -l)
+  # shellcheck disable=SC2086
+  "$bin" "${args[@]}" "$corpus" ${seeds[$t]} > "$log" 2>&1
+  rc=$?
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  execs=${execs:-0}
+  after=$(find "$crashes" -type f | wc -l)
+  found=$((after - before))
+  echo "$t $execs $found $(date -u +%FT%TZ)" >> "$build/fuzz-executions.txt"
+  total=$(awk -v t="$t" '$1 == t { s += $2 } END { print s + 0 }' "$build/fuzz-executions.txt")
+  echo "fuzz_$t: $execs executions, $found crashes (all runs: $total executions; log $log)"
+  if [ "$found" -ne 0 ] || { [ "$rc" -ne 0 ] && [ "$execs" -eq 0 ]; }; then
+    failed=1
+    grep -E "ERROR|fuzz check failed|SUMMARY" "$log" | head -5
+  fi
+done
+exit $failed
