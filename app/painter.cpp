@@ -1277,7 +1277,7 @@ private:
                     std::abs(to.y - from.y) + th};
             fill_rounded(rr, th / 2, c);
         };
-        bar(a, b, {0.13f, 0.15f, 0.20f, 0.85f * alpha});
+        bar(a, b, {0.50f, 0.54f, 0.62f, 0.9f * alpha});  // mid grey: reads on dark panels and light screens alike
         bar(a, h, {0.30f, 0.68f, 1.0f, alpha});
         fill_disc(h, r * 0.9f, 0, {0.97f, 0.97f, 0.99f, alpha});
         fill_disc(h, r * 0.9f, r * 0.9f - std::max(1.0f, 1.5f * k), {0.20f, 0.22f, 0.28f, alpha});

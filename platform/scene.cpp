@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/scene_file.h"
 
 namespace hs {
@@ -151,14 +153,12 @@ int SceneManager::register_scene(SceneEntry entry) {
 }
 
 void SceneManager::register_build_list(const std::filesystem::path& list_file) {
-    std::ifstream in(list_file);
+    std::ifstream in(list_file, std::ios::binary);
     if (!in) throw std::runtime_error("scene list " + list_file.string() + " cannot be read");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        throw std::runtime_error("scene list " + list_file.string() + ": " + e.what());
-    }
+    std::string why;
+    if (!parse_json_text(text, j, why)) throw std::runtime_error("scene list " + list_file.string() + ": " + why);
     if (!j.is_array()) throw std::runtime_error("scene list " + list_file.string() + ": expected a list of scenes");
     for (auto& s : j) {
         if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||

@@ -200,6 +200,7 @@ struct Loader {
     // Templates whose own children are being loaded, outermost first.
     std::vector<std::string> open_templates;
     bool too_many = false;  // the object limit was reported
+    std::set<std::string> reported_loops;  // template loops and chains too long, once a file
     // Kept from object to object (one per depth) so that their lists are
     // not made anew for each.
     std::vector<std::unique_ptr<MergedObject>> merged_pool;
@@ -242,12 +243,15 @@ struct Loader {
             loop.push_back(name);
             std::string shown;
             for (auto& n : loop) shown += (shown.empty() ? "" : " > ") + n;
-            ctx.error("template \"" + name + "\" uses itself (" + shown + "); the object is loaded without it");
+            // One line for a loop, however many objects are made from it.
+            if (reported_loops.insert(ctx.file() + ": " + shown).second)
+                ctx.error("template \"" + name + "\" uses itself (" + shown + "); the object is loaded without it");
             return without_template();
         }
         if (chain.size() >= k_max_template_chain) {
-            ctx.error("template \"" + name + "\" is made from more than " + std::to_string(k_max_template_chain) +
-                      " templates in a row");
+            if (reported_loops.insert(ctx.file() + ": chain " + name).second)
+                ctx.error("template \"" + name + "\" is made from more than " + std::to_string(k_max_template_chain) +
+                          " templates in a row");
             return without_template();
         }
         chain.push_back(name);
@@ -313,8 +317,9 @@ struct Loader {
         std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
         std::string shown = path;
         for (const std::string& t : chain) {
-            auto origin = template_files ? template_files->find(t) : decltype(template_files->end()){};
-            if (template_files && origin != template_files->end() && origin->second != ctx.file()) {
+            if (!template_files) break;
+            auto origin = template_files->find(t);
+            if (origin != template_files->end() && origin->second != ctx.file()) {
                 shown += " (template \"" + t + "\" of " + origin->second + ")";
                 break;
             }
@@ -621,7 +626,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     JsonView doc;
     if (!parse_document(text, file_label, docs, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
-    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false, {}, {}};
+    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false, {}, {}, {}};
     SceneFiles files;
     const fs::path root = real_path(file_label);
     files.chain.push_back({root, file_label});

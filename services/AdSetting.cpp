@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "shell/saved_state.h"
@@ -56,10 +57,9 @@ bool AdSetting::ReadFile(const std::filesystem::path& file, AdSetting& into) {
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-        debug_log().error(file.string() + ": ad settings are not JSON (" + e.what() + "); ads run with the defaults");
+    std::string why;
+    if (!parse_json_text(text.str(), j, why)) {
+        debug_log().error(file.string() + ": ad settings are not JSON (" + why + "); ads run with the defaults");
         return false;
     }
     SettingsContext ctx(file.string());

@@ -236,8 +236,10 @@ TEST_F(SceneFileTest, ATemplateThatUsesItselfIsOneLineNamingTheLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string first = std::string(c.name) == "a long chain" ? "T0" : "T";
+        // Two objects made from the loop: still one line.
         auto r = load("{ \"templates\": { " + c.templates + " }, \"objects\": [ { \"template\": \"" + first +
-                      "\", \"name\": \"A\" }, { \"name\": \"After\" } ] }");
+                      "\", \"name\": \"A\" }, { \"name\": \"After\" }, { \"template\": \"" + first +
+                      "\", \"name\": \"B\" } ] }");
         ASSERT_EQ(r.errors.size(), 1u) << ::testing::PrintToString(r.errors);
         EXPECT_THAT(r.errors[0], HasSubstr(c.expected));
         EXPECT_TRUE(m_scene->find("After", true)) << "the rest of the file loads";
