@@ -1,25 +1,10 @@
 #include "services/AdSetting.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/log.h"
-#include "platform/services.h"
+#include "services/settings_file.h"
 #include "shell/saved_state.h"
 
 namespace hs {
-
-namespace {
-
-// Settings hold no object references; nothing to resolve.
-class SettingsContext final : public LoadContext {
-public:
-    using LoadContext::LoadContext;
-    void defer_reference(std::function<void(LoadContext&)> fixup) override { m_fixups.push_back(std::move(fixup)); }
-    GameObject* resolve_path(std::string_view) override { return nullptr; }
-};
-
-}  // namespace
 
 void AdSetting::OnEnable() { canShowAds = saved::ShowAdsNow.get() == 1; }
 
@@ -48,31 +33,10 @@ void AdSetting::LoadBanners() {
 }
 
 bool AdSetting::ReadFile(const std::filesystem::path& file, AdSetting& into) {
-    std::ifstream in(file);
-    if (!in) {
-        debug_log().error(file.string() + ": ad settings file missing or unreadable; ads run with the defaults");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-        debug_log().error(file.string() + ": ad settings are not JSON (" + e.what() + "); ads run with the defaults");
-        return false;
-    }
-    SettingsContext ctx(file.string());
-    codec_of<AdSetting>().read_json(&into, j, ctx);
-    ctx.run_fixups();
-    for (const std::string& e : ctx.errors()) debug_log().error(e);
-    return ctx.errors().empty();
+    return read_settings_file(file, into, "ad settings");
 }
 
-std::filesystem::path AdSetting::AssetPath(const std::filesystem::path& path) {
-    if (path.is_absolute()) return path;
-    return services().remote_config.path().parent_path() / path;
-}
+std::filesystem::path AdSetting::AssetPath(const std::filesystem::path& path) { return settings_path(path); }
 
 void AdSetting::describe(RecordType<AdSetting>& r) {
     r.field("GDPRCompliance", &AdSetting::GDPRCompliance)

@@ -366,7 +366,7 @@ TEST_F(Ads, NoRewardWhenNoAdCanBeShownOrTheDeviceIsOffline) {
 TEST_F(Ads, AnalyticsNamesCountLevelsFromOne) {
     launch_with();
     ads().AnalyticsEvent("DayMode", 0, "Failed");  // before the service has started: dropped
-    frames(1);
+    frames(2);  // the first frame starts the check, the next takes its answer
     ads().AnalyticsEvent("DayMode", 0, "Failed");
     ads().AnalyticsEvent("FootballMode", 2, "Complete");
     ads().AnalyticsEvent("MorningMode", 11, "LevelStart");
