@@ -6,6 +6,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "services/ShareGame.h"
+#include "services/StoreLinks.h"
 #include "shell/saved_state.h"
 
 namespace hs {
@@ -234,6 +236,23 @@ void AdsManager::add_reward_handler(std::string_view purpose, Component& screen,
 
 void AdsManager::RemoveRewardHandlers(const Component& screen) {
     std::erase_if(reward_handlers(), [&](const RewardHandler& h) { return h.screen.get() == &screen || !h.screen; });
+}
+
+// ---- rating and sharing ----------------------------------------------------------------
+
+void AdsManager::RateUs() {
+    const StoreLinks links = StoreLinks::Load();
+    device().open_url(device().is_package_installed(links.storeAppPackage) ? links.AppLink() : links.WebLink());
+}
+
+void AdsManager::Share() { start_routine("ShareGame", ShareGame()); }
+
+Routine AdsManager::ShareGame() {
+    const StoreLinks links = StoreLinks::Load();
+    shareText = links.ShareText();
+    gameLink = links.GameLink();
+    co_await end_of_frame();
+    send_share(shareText + gameLink, links.WebLink());
 }
 
 // ---- start-up -----------------------------------------------------------------------
@@ -514,6 +533,8 @@ void AdsManager::describe(ComponentType<AdsManager>& t) {
         .operation_with<std::string>("AnalyticsEvent",
                                      [](AdsManager& a, const std::string& activity) { a.AnalyticsEvent(activity); })
         .operation("RewardUser", &AdsManager::RewardUser)
+        .operation("RateUs", &AdsManager::RateUs)
+        .operation("Share", &AdsManager::Share)
         .operation("InitializeAds", &AdsManager::InitializeAds)
         .operation("SetGdprMetadata", &AdsManager::SetGdprMetadata)
         .operation("SetFamiliesCompliancePolicy", &AdsManager::SetFamiliesCompliancePolicy)

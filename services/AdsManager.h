@@ -103,6 +103,13 @@ public:
                                  Presence when = Presence::Exists);
     static void RemoveRewardHandlers(const Component& screen);
 
+    // Rating and sharing: the store app's page of the game (its web page when
+    // the store app is not installed), and the share message by the routine
+    // ShareGame.
+    void RateUs();
+    void Share();
+    Routine ShareGame();
+
     // ---- the inside: start-up, loading and showing ----
     void InitializeAds();  // on the first frame and whenever connectivity returns
     void SetGdprMetadata(bool hasConsent);

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
+#include "tests/services/stand_ins.h"
 #include "tests/shell/game_fixture.h"
 
 using namespace hs;
@@ -15,83 +16,9 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+using namespace hs::test;
+
 namespace {
-
-std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
-}
-std::string g_failing_type;  // this stand-in's callback throws
-
-// A screen that publishes itself and registers its one callback for the
-// reward purposes it asks for, as the real screens do.
-template <class Tag>
-class StandIn : public Script {
-public:
-    static Ref<StandIn> shared;
-    void awake() override {
-        shared = this;
-        for (const char* key : Tag::keys) AdsManager::AddRewardHandler(key, *this, &StandIn::Called, Tag::when);
-    }
-    void on_destroy() override { AdsManager::RemoveRewardHandlers(*this); }
-    void Called() {
-        if (g_failing_type == Tag::type) throw std::runtime_error("the callback broke");
-        calls().push_back(std::string(Tag::type) + "." + Tag::op);
-    }
-    static void describe(ComponentType<StandIn>& t) {
-        t.static_field(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
-        if constexpr (requires { Tag::template more<StandIn>(t); }) Tag::template more<StandIn>(t);
-    }
-};
-template <class Tag>
-Ref<StandIn<Tag>> StandIn<Tag>::shared;
-
-#define STAND_IN(Name, Type, Instance, Op, When, ...)                          \
-    struct Name {                                                              \
-        static constexpr const char* type = Type;                              \
-        static constexpr const char* instance = Instance;                      \
-        static constexpr const char* op = Op;                                  \
-        static constexpr Presence when = Presence::When;                       \
-        static constexpr const char* keys[] = {__VA_ARGS__};                   \
-    }
-STAND_IN(FamilyTag, "Game_Controller", "instance", "OnLevelSkipped", Exists, "SkipLevel");
-STAND_IN(FootballTag, "GamePlay_Football", "instance", "OnLevelSkipped", Exists, "SkipLevel");
-STAND_IN(DailyTag, "DailyRewadsInterface", "Instance", "Coins2xCallback", Exists, "dailyreward2x");
-STAND_IN(MotherTag, "MotherSelection", "instance", "WatchAdCallback", Shown, "coin", "mom");
-STAND_IN(CarTag, "CarSelectionGarage", "instance", "WatchAdCallback", Shown, "car");
-STAND_IN(SpinnerTag, "GiftSpinner", "Instance", "Double_Coins", Exists, "spincoins2x");
-STAND_IN(DayTag, "ZombieManager", "instance", "skipapprove", Exists, "SkipLevelDay");
-STAND_IN(ModeTag, "ModeSelection", "instance", "UnlockMode", Shown, "UnlockMode");
-#undef STAND_IN
-// The level list also takes over its class-level fields, as the real one will.
-struct LevelListTag {
-    static constexpr const char* type = "LevelSelectionHandler";
-    static constexpr const char* instance = "instance";
-    static constexpr const char* op = "CancelAlerts";
-    static constexpr Presence when = Presence::Shown;
-    static constexpr const char* keys[] = {"coin"};
-    template <class T>
-    static void more(ComponentType<T>& t) {
-        saved::LevelSelectionHandler::describe_statics(t);
-    }
-};
-
-template <class Tag>
-void register_stand_in() {
-    register_component<StandIn<Tag>>(Tag::type);
-}
-
-void register_stand_ins() {
-    register_stand_in<FamilyTag>();
-    register_stand_in<FootballTag>();
-    register_stand_in<DailyTag>();
-    register_stand_in<MotherTag>();
-    register_stand_in<CarTag>();
-    register_stand_in<SpinnerTag>();
-    register_stand_in<DayTag>();
-    register_stand_in<ModeTag>();
-    register_stand_in<LevelListTag>();
-}
 
 class Ads : public test::GameFixture {
 protected:
