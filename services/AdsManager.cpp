@@ -261,6 +261,7 @@ void AdsManager::InitializeAds() {
     if (!Internet) return;
     // Test mode asks for test ads only (the test-device list "SIMULATOR").
     const AdTestMode test = TestMode ? AdTestMode::On : AdTestMode::Off;
+    if (TestMode) first().set_request_configuration({"SIMULATOR"});
     first().initialize(listener("InitializeAds",
                                 [](AdsManager& m, const AdEvent& e) {
                                     if (e.kind == AdEventKind::Initialized) m.OnFirstNetworkInitialized();
@@ -358,7 +359,11 @@ void AdsManager::ShowAdIfAvailable() {
                          case AdEventKind::Opened:
                              m.isShowingAd = true;
                              debug_log().info("Displayed app open ad");
-                             debug_log().info("Recorded ad impression");
+                             break;
+                         case AdEventKind::Impression: debug_log().info("Recorded ad impression"); break;
+                         case AdEventKind::Paid:
+                             debug_log().info("Received paid event. (currency: " + e.paid.currency +
+                                              ", value: " + std::to_string(e.paid.micros));
                              break;
                          case AdEventKind::Closed:
                              debug_log().info("Closed app open ad");
@@ -434,6 +439,7 @@ void AdsManager::ShowRewardedInterstitialAd() {
                      switch (e.kind) {
                          case AdEventKind::FailedToShow: m.debug("Rewarded interstitial ad has failed to present."); break;
                          case AdEventKind::Opened: m.debug("Rewarded interstitial ad has presented."); break;
+                         case AdEventKind::Paid: m.debug("Rewarded interstitial ad has received a paid event."); break;
                          case AdEventKind::Rewarded: m.RewardUser(); break;
                          case AdEventKind::Closed: m.debug("Rewarded interstitial ad has dismissed presentation."); break;
                          default: break;

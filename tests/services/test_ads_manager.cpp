@@ -424,3 +424,101 @@ TEST_F(Ads, TheAppOpenAdWaitsUntilNoOtherAdWasAskedForLately) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- start-up and the connectivity watch ----
+
+TEST_F(Ads, ConnectivityRegainedStartsUpAgainWithoutInitialisingTheSecondNetworkTwice) {
+    launch_with();
+    settle();
+    auto initialisations = [](const AdNetwork& net) {
+        int n = 0;
+        for (const AdRequest& r : net.requests()) n += r.kind == AdRequestKind::Initialize;
+        return n;
+    };
+    ASSERT_TRUE(services().ads.second().is_initialized());
+    EXPECT_EQ(initialisations(services().ads.first()), 1);
+    EXPECT_EQ(services().ads.first().test_device_ids(), std::vector<std::string>{"SIMULATOR"});
+
+    host->fake_device()->set_reachability(Reachability::NotReachable);
+    frames(3);
+    EXPECT_FALSE(ads().Internet);
+    host->fake_device()->set_reachability(Reachability::ViaLocalArea);
+    frames(3);
+    EXPECT_TRUE(ads().Internet);
+    EXPECT_EQ(initialisations(services().ads.first()), 2) << "the first network is asked again";
+    EXPECT_EQ(initialisations(services().ads.second()), 1) << "the second only once";
+    settle();
+    // Everything asked for anew: the banners reset and requested, each full-screen kind loaded.
+    EXPECT_TRUE(services().ads.first().is_banner_loaded(0));
+    EXPECT_TRUE(ads().IsAdAvailable);
+    EXPECT_TRUE(ads().rewardedInterstitialAd.exists);
+}
+
+struct AudienceCase {
+    Families category;
+    bool consent;
+    std::map<std::string, std::string> metadata;
+};
+
+TEST_F(Ads, ConsentAndAudienceGoToTheSecondNetwork) {
+    const AudienceCase cases[] = {
+        {Families::Childrens, false, {{"gdpr.consent", "false"}, {"privacy.mode", "app"}}},
+        {Families::Mix, true, {{"gdpr.consent", "true"}, {"privacy.mode", "mixed"}}},
+        {Families::None, false, {{"gdpr.consent", "false"}, {"user.nonbehavioral", "true"}}},
+    };
+    for (const AudienceCase& c : cases) {
+        launch_with();
+        ads().adSetting.AppCategory = c.category;
+        ads().adSetting.GDPRCompliance = c.consent;
+        settle();
+        EXPECT_EQ(services().ads.second().metadata(), c.metadata);
+        host->quit();
+    }
+}
+
+TEST_F(Ads, TheAppOpenAdLogsItsLifeAndLoadsAgainWhenDismissed) {
+    launch_with();
+    settle();
+    ads().ShowAppOpenAd();
+    frames(1);
+    EXPECT_TRUE(ads().isShowingAd);
+    EXPECT_TRUE(logged(LogLevel::Info, "Displayed app open ad"));
+    EXPECT_TRUE(logged(LogLevel::Info, "Recorded ad impression"));
+    EXPECT_TRUE(logged(LogLevel::Info, "Received paid event. (currency: USD, value: 8000"));
+    seconds(1.2);
+    EXPECT_TRUE(logged(LogLevel::Info, "Closed app open ad"));
+    EXPECT_FALSE(ads().isShowingAd);
+    frames(2);
+    EXPECT_TRUE(ads().Ad.exists) << "a new one is loaded";
+
+    // A load with nothing to fill it says why.
+    host->set_ad_fill(AdFill::NoFill);
+    ads().LoadAppOpenAd();
+    frames(2);
+    EXPECT_TRUE(logged(LogLevel::Info, "Failed to load the ad. (reason: No fill)"));
+}
+
+TEST_F(Ads, BannersAreMadeInTheirTypesSizes) {
+    assets->write_text("settings/AdSetting.json", R"({"Eventkey": "HS", "CacheAllBanners": false, "Banner": [
+        {"Banner_ID": "a", "SelectBannerType": "LARGE_BANNER_320X100"},
+        {"Banner_ID": "b", "SelectBannerType": "ADAPTIVE_BANNER", "BannerPosition": "Bottom"},
+        {"Banner_ID": "c", "SelectBannerType": "MEDIUM_RECTANGLE_300X250", "BannerPosition": "Center"}]})");
+    launch_with();
+    settle();
+    for (int i = 0; i < 3; ++i) ads().ShowBanner(i);
+    frames(1);
+    const AdNetwork& net = services().ads.first();
+    ASSERT_TRUE(net.banner(0) && net.banner(1) && net.banner(2));
+    EXPECT_EQ(ads().adSetting.Banner[0].adSize.height, 100) << "asked as 320 x 100";
+    EXPECT_EQ(net.banner(0)->options.width, k_screen_width_dp) << "made with the smart size";
+    EXPECT_EQ(net.banner(0)->options.height, 32);
+    EXPECT_EQ(net.banner(1)->options.width, k_screen_width_dp) << "the adaptive one spans the screen";
+    EXPECT_EQ(net.banner(2)->options.width, 300);
+    EXPECT_EQ(net.banner(2)->options.height, 250);
+    EXPECT_EQ(net.banner(2)->options.position, BannerPosition::Center);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(net.is_banner_shown(i)) << "on screen as soon as it arrives";
+}
+
+}  // namespace
