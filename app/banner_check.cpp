@@ -60,8 +60,8 @@ std::vector<BannerOverlap> banner_overlaps(GameHost& host) {
         if (slot.loaded && slot.shown) banners.emplace_back(index, banner_rect(slot.options));
     if (banners.empty()) return out;
 
-    const glm::ivec2 reference{k_reference_width, k_reference_height};
-    for (const ScreenElement& e : screen_elements(host)) {
+    const std::vector<ScreenElement> elements = screen_elements(host);
+    for (const ScreenElement& e : elements) {
         if (!is_control(*e.object)) continue;
         for (const auto& [index, rect] : banners) {
             Rect part;
@@ -71,7 +71,7 @@ std::vector<BannerOverlap> banner_overlaps(GameHost& host) {
                 for (int j = 0; j < k_samples && !reached; ++j) {
                     const glm::vec2 p{part.x + part.w * (float(i) + 0.5f) / k_samples,
                                       part.y + part.h * (float(j) + 0.5f) / k_samples};
-                    const PointerTarget t = pointer_target_at(host, p, reference, BannerHits::Ignore);
+                    const PointerTarget t = pointer_target_among(elements, p);
                     reached = t.object == e.object && t.kind != PointerTargetKind::None &&
                               t.kind != PointerTargetKind::Blocked;
                 }

@@ -424,6 +424,8 @@ Routine Game_Controller::Failed_Panel() {
 }
 
 void Game_Controller::Level_Resumed() {
+    // The big banner the failure asked for must not come up over the play.
+    cancel_invoke("ShowBigBanner");
     isfailed = false;
     GameOver = false;
     ++totalresume;
@@ -468,6 +470,8 @@ void Game_Controller::Pause() {
 }
 
 void Game_Controller::Resume() {
+    // A resume within the pause's banner delay: the big banner stays away.
+    cancel_invoke("ShowBigBanner");
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
         ads.ShowBanner(0);

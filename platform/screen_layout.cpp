@@ -78,6 +78,11 @@ void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
 
 const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
 
+bool is_modal(const GameObject& o) {
+    auto* img = o.get_component<Image>();
+    return img && img->enabled() && img->modal;
+}
+
 bool is_raycast_target(const GameObject& o) {
     if (auto* img = o.get_component<Image>(); img && img->enabled() && img->raycast_target) return true;
     for (auto& c : o.components())
@@ -210,7 +215,7 @@ PointerTarget pointer_target_among(const std::vector<ScreenElement>& elements, g
         return Rect{};
     };
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->rect.contains(p) || !is_raycast_target(*it->object)) continue;
+        if (!(it->rect.contains(p) || is_modal(*it->object)) || !is_raycast_target(*it->object)) continue;
         t.kind = PointerTargetKind::Blocked;
         // The event goes up to the nearest control, as a press on a button's
         // label presses the button.
