@@ -174,6 +174,7 @@ enum class CommandKind {
     Expect,
     Shot,
     Swipe,
+    Back,
 };
 
 enum class NetworkState { On, Off };

@@ -22,12 +22,12 @@ void AdSetting::EnableInterstitialNow() {
 
 void AdSetting::LoadBanners() {
     for (AdmobBanner& b : Banner) {
+        // The old view goes first: dropped without being destroyed it would
+        // stay on screen with nothing left to hide it.
+        if (b.bannerView) b.DestroyBanner();
         b.CacheBanner = CacheAllBanners;
         b.isLoaded = b.isPresented = b.isRequested = false;
         b.hideFirstTime = CacheAllBanners;
-        // The old view is dropped, not destroyed: the network replaces the
-        // slot's view at the next request, and answers for the old one drop.
-        b.bannerView = false;
         if (b.CacheBanner) b.RequestBanner();
     }
 }
