@@ -772,17 +772,6 @@ private:
                 if (Outcome o = require_running(); !o.ok) return o;
                 return set_field(c);
             }
-            case CommandKind::Back: {
-                // Held until a physics step has seen it, as a finger on the
-                // key would be.
-                if (Outcome o = require_running(); !o.ok) return o;
-                const auto start = m_host->engine().physics().step_count();
-                for (int i = 0; i < 60 * 30 && running() && m_host->engine().physics().step_count() == start; ++i) {
-                    Input::get().press_back();
-                    frame();
-                }
-                return Outcome::pass();
-            }
             case CommandKind::Network:
                 if (auto* d = m_host->fake_device())
                     d->set_reachability(c.network == NetworkState::On ? Reachability::ViaLocalArea : Reachability::NotReachable);

@@ -844,7 +844,6 @@ constexpr std::array<CommandEntry, 27> kCommands{{
     {"expect", CommandKind::Expect, "an EXPECTATION", cmd_expect},
     {"shot", CommandKind::Shot, "a path ending in .png", cmd_shot},
     {"swipe", CommandKind::Swipe, "X1 Y1 X2 Y2 SECONDS (points of the 1280 x 720 frame)", cmd_swipe},
-    {"back", CommandKind::Back, "no arguments", cmd_none},
 }};
 
 // Parses one non-blank, non-comment line; false with ln.error set.

@@ -174,7 +174,6 @@ enum class CommandKind {
     Expect,
     Shot,
     Swipe,
-    Back,
 };
 
 enum class NetworkState { On, Off };

@@ -1,6 +1,7 @@
 #include "services/AdsManager.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -132,7 +133,9 @@ void AdsManager::fixed_update() {
     } else if (!reachable) {
         Internet = false;
     }
-    if (Input::get().back_pressed()) {
+    const bool back = Input::get().back_pressed() || std::exchange(m_back_between_steps, false);
+    if (Input::get().back_pressed()) m_back_step_frame = engine().time().frame_count;
+    if (back) {
         AnyOtherAd = false;
     } else if (AnyOtherAd) {
         tempTime -= static_cast<float>(engine().time().fixed_delta_time);
@@ -140,6 +143,13 @@ void AdsManager::fixed_update() {
         return;
     }
     if (tempTime != haltAppOpenAdDelay) tempTime = haltAppOpenAdDelay;
+}
+
+// The back key is down for one frame; a frame without a physics step keeps
+// it for the next step, as a key held on a phone would still be down then.
+void AdsManager::update() {
+    if (m_duplicate) return;
+    if (Input::get().back_pressed() && m_back_step_frame != engine().time().frame_count) m_back_between_steps = true;
 }
 
 void AdsManager::debug(const std::string& line) const {

@@ -34,6 +34,7 @@
 // Game time: an interstitial request runs the loading overlay for about 1.5 s
 // of real time or more; unless it came from a pause menu (isPause) the time
 // scale is 0.01 meanwhile and 1 afterwards.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -78,6 +79,7 @@ public:
     void awake() override;
     void start() override;
     void fixed_update() override;
+    void update() override;
 
     // The guard (see above). A failure inside fn becomes one warning line.
     template <class F>
@@ -143,6 +145,8 @@ private:
     void load_placement(AdFormat format, const std::string& placement);
     void set_progress(int percent);
     bool m_duplicate = false;
+    bool m_back_between_steps = false;
+    std::uint64_t m_back_step_frame = ~std::uint64_t{0};
 };
 
 template <class S>
