@@ -1,12 +1,15 @@
 // No shown banner covers a control the player must press, on any screen of
-// any scene. Each scene of the build list is entered the way the game does
-// (from the start-up scene, so the ad manager and its banners are there),
-// and its screens are walked by pressing every button a player can reach,
-// breadth first, each path replayed from a fresh launch. The game itself
-// decides which banners come with each screen; every frame of the walk is
-// looked at, so a banner shown for a moment counts too. Screens the walk
-// cannot reach by pressing (a finished or failed level) are covered by the
-// scenarios under tests/scenarios, which the runner checks the same way.
+// any scene. The walk plays the whole game from a fresh install, as a player
+// would reach it (the start-up scene first, so the ad manager and its
+// banners are there): on every screen it meets it presses each button a
+// touch can reach, once, and goes on from where the press led; a screen with
+// nothing left to press is reached again by a fresh launch and the same
+// presses. The screens come from the scenes themselves, so every scene and
+// screen the buttons lead to is walked, and the game decides which banners
+// come with each; every frame is looked at, so a banner shown for a moment
+// counts too. Screens no press reaches (a finished or failed level) are
+// covered by the scenarios under tests/scenarios, checked the same way.
+// HS_WALK_TRACE=1 prints each new screen as the walk finds it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -15,10 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,6 @@ private:
 
     // Every launch is a fresh install, so a replay comes out the same.
     bool launch() {
-        if (std::getenv("HS_WALK_TRACE")) std::fprintf(stderr, "launch\n");
         if (host->running()) host->quit();
         for (const auto& entry : std::filesystem::directory_iterator(m_data->path()))
             std::filesystem::remove_all(entry.path());
@@ -219,7 +219,6 @@ private:
             auto* b = e.object->get_component<Button>();
             if (!b || !b->accepts_input() || pointer_target_among(elements, e.rect.center()).object != e.object)
                 continue;
-            if (std::getenv("HS_WALK_TRACE")) std::fprintf(stderr, "press %s\n", path.c_str());
             const bool quit_before = host->device().quit_requested();
             b->press();
             b->release();
