@@ -32,15 +32,16 @@ protected:
             popups->add_component<Canvas>()->sort_order = 5;
             screen = s.create_object("Screen");
             screen->add_component<Canvas>();
-            back = button(screen, "Back", true);
-            other = button(screen, "Other", false);
-            pause = button(screen, "Pause", true);
-            close = button(popups, "Close", true);
+            back = button(s, screen, "Back", true);
+            other = button(s, screen, "Other", false);
+            pause = button(s, screen, "Pause", true);
+            close = button(s, popups, "Close", true);
             close->set_active(false);
         });
     }
-    GameObject* button(GameObject* parent, const std::string& name, bool is_back) {
-        GameObject* o = engine->scenes().active_scene()->create_object(name, parent);
+    // The scene being built is not the active one yet: it is passed in.
+    GameObject* button(Scene& s, GameObject* parent, const std::string& name, bool is_back) {
+        GameObject* o = s.create_object(name, parent);
         o->add_component<RectTransform>();
         auto* b = o->add_component<Button>();
         b->back_key = is_back;
@@ -107,7 +108,7 @@ TEST_F(BackKeyTest, AFullScreenPanelCoversTheControlsDrawnBeforeIt) {
     EXPECT_EQ(press(), "Pause");
     // a back control on the panel itself is the one pressed
     panel->get_component<RectTransform>()->anchor = Anchor::Stretch;
-    button(panel, "Cancel", true);
+    button(*engine->scenes().active_scene(), panel, "Cancel", true);
     EXPECT_EQ(press(), "Cancel");
 }
 
