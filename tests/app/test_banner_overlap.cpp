@@ -30,6 +30,7 @@
 #include "platform/game_host.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
 #include "platform/ui.h"
 
 using namespace hs;
@@ -248,6 +249,14 @@ private:
         s += "|";
         for (const auto& [index, slot] : host->services().ads.first().banners())
             if (slot.loaded && slot.shown) s += std::to_string(index) + ",";
+        // What the screens leave behind for the next ones to read (the mode
+        // chosen, say): the same mother screen leads on to another list.
+        // The pending ad's purpose is only read by the next reward.
+        s += "|";
+        const PrefsStore& prefs = host->services().prefs;
+        for (const std::string& key : prefs.keys())
+            if (prefs.type_of(key) == PrefType::String && key != "WatchVideoKey")
+                s += key + "=" + prefs.get_string(key) + ";";
         return s;
     }
 
