@@ -56,7 +56,7 @@ Routine DemoCounter::Countdown() {
 }
 
 void DemoCounter::describe(ComponentType<DemoCounter>& t) {
-    t.static_field("instance", &DemoCounter::instance)
+    t.shared_instance("instance", &DemoCounter::instance)
         .static_field("launches", &DemoCounter::launches)
         .field("count", &DemoCounter::count)
         .field("ticks", &DemoCounter::ticks)

@@ -42,36 +42,11 @@ struct FieldSlot {
     const Codec* codec = nullptr;
 };
 
-Scalar to_scalar(const Value& v) {
-    switch (v.kind) {
-        case Value::Kind::Int: return static_cast<long long>(v.int_value);
-        case Value::Kind::Float: return v.float_value;
-        case Value::Kind::Bool: return v.bool_value;
-        case Value::Kind::Text:
-        case Value::Kind::Word: return v.text;
-    }
-    return std::monostate{};
-}
-
-OpArg to_arg(const std::optional<Value>& v) {
-    if (!v) return OpArg::none();
-    switch (v->kind) {
-        case Value::Kind::Int: return OpArg::of_int(v->int_value);
-        case Value::Kind::Float: return OpArg::of_float(v->float_value);
-        case Value::Kind::Bool: return OpArg::of_bool(v->bool_value);
-        default: return OpArg::of_string(v->text);
-    }
-}
-
-bool arg_matches(const OpArg& bound, const Value& wanted) {
-    switch (wanted.kind) {
-        case Value::Kind::Int: return bound.kind == OpArg::Kind::Int && bound.i == wanted.int_value;
-        case Value::Kind::Float:
-            return (bound.kind == OpArg::Kind::Float || bound.kind == OpArg::Kind::Int) &&
-                   std::fabs(bound.f - wanted.float_value) < 1e-6;
-        case Value::Kind::Bool: return bound.kind == OpArg::Kind::Bool && bound.b == wanted.bool_value;
-        default: return bound.kind == OpArg::Kind::String && bound.s == wanted.text;
-    }
+// A scenario's literal names a binding's argument: a whole number only a
+// whole one, a number any number close to it.
+bool arg_matches(const Value& bound, const Value& wanted) {
+    if (wanted.kind == ValueKind::Float) return bound.is_number() && std::fabs(bound.f - wanted.f) < 1e-6;
+    return bound == wanted;
 }
 
 std::string format_seconds(double s) {
@@ -233,7 +208,7 @@ private:
                 if (!m) return Outcome::fail(where + " has no member " + a.member);
                 slot = {m->address(slot.address), m->codec};
                 where += "." + a.member;
-            } else if (slot.codec->kind() == ValueKind::Reference) {
+            } else if (slot.codec->kind() == ValueKind::Object) {
                 // Through a reference to a script, on to that script's own fields.
                 Component* c = slot.codec->component(slot.address);
                 if (!c) {
@@ -296,7 +271,7 @@ private:
                 Outcome o = resolve_field(t, slot);
                 if (!o.ok) return o;
                 GameObject* obj = slot.codec->object(slot.address);
-                if (slot.codec->kind() != ValueKind::Reference)
+                if (slot.codec->kind() != ValueKind::Object)
                     return Outcome::fail(t.to_string() + " is not a reference to an object");
                 if (!obj) return Outcome::fail(t.to_string() + " is empty");
                 out.push_back(obj);
@@ -395,8 +370,7 @@ private:
     Outcome set_field(const Command& c) {
         FieldSlot slot;
         if (Outcome o = resolve_field(c.target, slot); !o.ok) return o;
-        Scalar v = to_scalar(c.value);
-        if (!slot.codec->set(slot.address, v))
+        if (!slot.codec->set(slot.address, c.value))
             return Outcome::fail(c.target.to_string() + " (" + slot.codec->describe() + ") cannot take " + c.value.to_string());
         return Outcome::pass();
     }
@@ -454,11 +428,11 @@ private:
             case ExpectKind::Field: {
                 FieldSlot slot;
                 if (Outcome o = resolve_field(x.target, slot); !o.ok) return o;
-                Scalar have = slot.codec->get(slot.address);
-                if (std::holds_alternative<std::monostate>(have) && slot.codec->kind() != ValueKind::Reference)
+                Value have = slot.codec->get(slot.address);
+                if ((have.is_none() || have.kind == ValueKind::Object) && slot.codec->kind() != ValueKind::Object)
                     return Outcome::fail(x.target.to_string() + " is a " + slot.codec->describe() + ", not a plain value");
-                if (!scalar_equals(have, to_scalar(x.value)))
-                    return Outcome::fail(x.target.to_string() + " is " + scalar_text(have));
+                if (!values_equal(have, x.value))
+                    return Outcome::fail(x.target.to_string() + " is " + have.to_string());
                 return Outcome::pass();
             }
             case ExpectKind::Same: {
@@ -475,7 +449,7 @@ private:
                 if (Outcome o = first_object(x.target, g); !o.ok) return o;
                 Image* img = g->get_component<Image>();
                 if (!img) return Outcome::fail(g->path() + " has no image");
-                if (std::fabs(img->fill_amount() - x.value.as_double()) > 0.001)
+                if (std::fabs(img->fill_amount() - x.value.number()) > 0.001)
                     return Outcome::fail("the fill amount is " + std::to_string(img->fill_amount()));
                 return Outcome::pass();
             }
@@ -486,7 +460,7 @@ private:
                 if (auto* s = g->get_component<Slider>()) v = s->value();
                 else if (auto* sb = g->get_component<Scrollbar>()) v = sb->value();
                 else return Outcome::fail(g->path() + " is neither a slider nor a scrollbar");
-                if (std::fabs(v - x.value.as_double()) > 0.001) return Outcome::fail("the value is " + std::to_string(v));
+                if (std::fabs(v - x.value.number()) > 0.001) return Outcome::fail("the value is " + std::to_string(v));
                 return Outcome::pass();
             }
             case ExpectKind::Interactable:
@@ -515,7 +489,7 @@ private:
             }
             case ExpectKind::TimeScale: {
                 double ts = e.time().time_scale;
-                if (std::fabs(ts - x.value.as_double()) > 0.0001) return Outcome::fail("the time scale is " + std::to_string(ts));
+                if (std::fabs(ts - x.value.number()) > 0.0001) return Outcome::fail("the time scale is " + std::to_string(ts));
                 return Outcome::pass();
             }
             case ExpectKind::Log:
@@ -584,9 +558,9 @@ private:
             },
             *v);
         bool ok = false;
-        if (auto* i = std::get_if<int>(&*v)) ok = x.value.kind == Value::Kind::Int && x.value.int_value == *i;
-        else if (auto* f = std::get_if<float>(&*v)) ok = x.value.is_number() && std::fabs(*f - x.value.as_double()) <= 0.001;
-        else if (auto* s = std::get_if<std::string>(&*v)) ok = x.value.kind == Value::Kind::Text && x.value.text == *s;
+        if (auto* i = std::get_if<int>(&*v)) ok = x.value.kind == ValueKind::Int && x.value.i == *i;
+        else if (auto* f = std::get_if<float>(&*v)) ok = x.value.is_number() && std::fabs(*f - x.value.number()) <= 0.001;
+        else if (auto* s = std::get_if<std::string>(&*v)) ok = x.value.kind == ValueKind::Text && x.value.s == *s;
         return ok ? Outcome::pass() : Outcome::fail("the store holds " + have);
     }
 
@@ -676,9 +650,9 @@ private:
                 if (Outcome o = resolve_shown(c.target, g); !o.ok) return o;
                 if (auto* s = g->get_component<Slider>()) {
                     if (!s->interactable) return Outcome::fail(g->path() + " is not interactable");
-                    s->set_value(float(c.value.as_double()));
+                    s->set_value(float(c.value.number()));
                 } else if (auto* sb = g->get_component<Scrollbar>()) {
-                    sb->set_value(float(c.value.as_double()));
+                    sb->set_value(float(c.value.number()));
                 } else {
                     return Outcome::fail(g->path() + " is neither a slider nor a scrollbar");
                 }
@@ -751,7 +725,12 @@ private:
                 if (Outcome o = require_running(); !o.ok) return o;
                 Component* s = live_instance(c.target.script);
                 if (!s) return Outcome::fail("no live " + c.target.script);
-                OpArg arg = to_arg(c.target.argument);
+                const Value arg = c.target.argument.value_or(Value::none());
+                // An argument the operation cannot take is refused by the rule,
+                // and in the words, that validate checks bindings with.
+                if (!arg.is_none())
+                    if (std::string why = call_problem(s->type(), c.target.script, c.target.operation, arg); !why.empty())
+                        return Outcome::fail(why);
                 if (!m_host->engine().call_operation(*s, c.target.operation, &arg))
                     return Outcome::fail(c.target.script + "." + c.target.operation + " did not run (see the log)");
                 return Outcome::pass();
@@ -820,9 +799,9 @@ private:
 
     static void write_pref(PrefsStore& store, const Command& c) {
         switch (c.value.kind) {
-            case Value::Kind::Int: store.set_int(c.name, int(c.value.int_value)); break;
-            case Value::Kind::Float: store.set_float(c.name, float(c.value.float_value)); break;
-            default: store.set_string(c.name, c.value.text); break;
+            case ValueKind::Int: store.set_int(c.name, int(c.value.i)); break;
+            case ValueKind::Float: store.set_float(c.name, float(c.value.f)); break;
+            default: store.set_string(c.name, c.value.s); break;
         }
     }
 

@@ -425,13 +425,13 @@ bool take_value(Line& ln, std::string_view ctx, std::string_view usage, unsigned
     if (e - ln.pos > 1) return fail_usage(ln, ctx, usage);
     std::optional<Value> v;
     if (!word.empty() && t.kind == Token::Kind::Word && t.text == word) {
-        v = Value::of_word(t.text);
+        v = Value::none();  // the bare word (`absent`) stands for no value
     } else {
         v = literal_value(t);
         if (v) {
-            const unsigned need = v->kind == Value::Kind::Int     ? kAllowInt
-                                  : v->kind == Value::Kind::Float ? kAllowFloat
-                                  : v->kind == Value::Kind::Bool  ? kAllowBool
+            const unsigned need = v->kind == ValueKind::Int     ? kAllowInt
+                                  : v->kind == ValueKind::Float ? kAllowFloat
+                                  : v->kind == ValueKind::Bool  ? kAllowBool
                                                                   : kAllowText;
             if (!(allow & need)) v.reset();
         }
@@ -444,7 +444,7 @@ bool take_value(Line& ln, std::string_view ctx, std::string_view usage, unsigned
 
 // Preference ints are 32-bit in the store.
 bool check_pref_value(Line& ln, std::string_view ctx, const Value& v) {
-    if (v.kind == Value::Kind::Int && (v.int_value < INT32_MIN || v.int_value > INT32_MAX)) {
+    if (v.kind == ValueKind::Int && (v.i < INT32_MIN || v.i > INT32_MAX)) {
         return ln.fail(std::string(ctx) + " value " + v.to_string() + " is out of range for an int");
     }
     return true;
@@ -453,8 +453,8 @@ bool check_pref_value(Line& ln, std::string_view ctx, const Value& v) {
 bool take_seconds(Line& ln, std::string_view ctx, std::string_view usage, double& out) {
     Value v;
     if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
-    if (v.as_double() < 0) return ln.fail(std::string(ctx) + " seconds must not be negative");
-    out = v.as_double();
+    if (v.number() < 0) return ln.fail(std::string(ctx) + " seconds must not be negative");
+    out = v.number();
     return true;
 }
 
@@ -681,8 +681,8 @@ bool cmd_wait(Line& ln, std::string_view ctx, std::string_view usage, Command& c
 bool cmd_frames(Line& ln, std::string_view ctx, std::string_view usage, Command& c) {
     Value v;
     if (!take_value(ln, ctx, usage, kAllowInt, v)) return false;
-    if (v.int_value < 0) return fail_usage(ln, ctx, usage);
-    c.frames = v.int_value;
+    if (v.i < 0) return fail_usage(ln, ctx, usage);
+    c.frames = v.i;
     return true;
 }
 
@@ -727,10 +727,10 @@ bool cmd_stick(Line& ln, std::string_view ctx, std::string_view usage, Command& 
     const auto take_axis = [&](std::string_view axis, double& out) {
         Value v;
         if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
-        if (v.as_double() < -1.0 || v.as_double() > 1.0) {
+        if (v.number() < -1.0 || v.number() > 1.0) {
             return ln.fail(std::string(ctx) + " " + std::string(axis) + " must be between -1 and 1");
         }
-        out = v.as_double();
+        out = v.number();
         return true;
     };
     return take_axis("X", c.x) && take_axis("Y", c.y) && take_seconds(ln, ctx, usage, c.seconds);
@@ -741,10 +741,10 @@ bool cmd_swipe(Line& ln, std::string_view ctx, std::string_view usage, Command& 
     const auto take_coord = [&](std::string_view name, double limit, double& out) {
         Value v;
         if (!take_value(ln, ctx, usage, kAllowNumber, v)) return false;
-        if (v.as_double() < 0.0 || v.as_double() > limit) {
+        if (v.number() < 0.0 || v.number() > limit) {
             return ln.fail(std::string(ctx) + " " + std::string(name) + " must be between 0 and " + format_double(limit));
         }
-        out = v.as_double();
+        out = v.number();
         return true;
     };
     return take_coord("X1", 1280, c.x) && take_coord("Y1", 720, c.y) && take_coord("X2", 1280, c.x2) &&
@@ -868,62 +868,6 @@ bool parse_line(Line& ln, Command& c) {
 
 // ---------------------------------------------------------------- printing
 
-Value Value::of_int(std::int64_t v) {
-    Value out;
-    out.kind = Kind::Int;
-    out.int_value = v;
-    return out;
-}
-
-Value Value::of_float(double v) {
-    Value out;
-    out.kind = Kind::Float;
-    out.float_value = v;
-    return out;
-}
-
-Value Value::of_bool(bool v) {
-    Value out;
-    out.kind = Kind::Bool;
-    out.bool_value = v;
-    return out;
-}
-
-Value Value::of_text(std::string v) {
-    Value out;
-    out.kind = Kind::Text;
-    out.text = std::move(v);
-    return out;
-}
-
-Value Value::of_word(std::string v) {
-    Value out;
-    out.kind = Kind::Word;
-    out.text = std::move(v);
-    return out;
-}
-
-double Value::as_double() const {
-    if (kind == Kind::Int) return static_cast<double>(int_value);
-    if (kind == Kind::Float) return float_value;
-    return 0.0;
-}
-
-std::string Value::to_string() const {
-    switch (kind) {
-        case Kind::Int: return std::to_string(int_value);
-        case Kind::Float: {
-            std::string s = format_double(float_value);
-            if (s.find('.') == std::string::npos) s += ".0";  // stays a float when read back
-            return s;
-        }
-        case Kind::Bool: return bool_value ? "true" : "false";
-        case Kind::Text: return text_literal(text);
-        case Kind::Word: return text;
-    }
-    return {};
-}
-
 std::string Target::to_string() const {
     std::string out;
     switch (kind) {
@@ -1007,7 +951,7 @@ std::string Expectation::to_string() const {
             break;
         case ExpectKind::Pref:
             add(chunk_literal(name));
-            add(value.to_string());
+            add(value.is_none() ? "absent" : value.to_string());
             break;
         case ExpectKind::Scene: add(chunk_literal(name)); break;
         case ExpectKind::TimeScale: add(value.to_string()); break;

@@ -21,33 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/value.h"
+
 namespace hs::scenario {
 
-// A literal: 12 (Int), 0.5 (Float), true/false (Bool), "text" (Text), or a
-// bare word where a command allows one (only `expect pref KEY absent`).
-struct Value {
-    enum class Kind { Int, Float, Bool, Text, Word };
-
-    Kind kind = Kind::Int;
-    std::int64_t int_value = 0;
-    double float_value = 0.0;
-    bool bool_value = false;
-    std::string text;  // Text: the decoded text; Word: the word
-
-    static Value of_int(std::int64_t v);
-    static Value of_float(double v);
-    static Value of_bool(bool v);
-    static Value of_text(std::string v);
-    static Value of_word(std::string v);
-
-    bool is_number() const { return kind == Kind::Int || kind == Kind::Float; }
-    double as_double() const;  // Int or Float; 0 for the other kinds
-    bool is_word(std::string_view word) const { return kind == Kind::Word && text == word; }
-    // As it would be written in a scenario: 12, 0.5, true, "a \"b\"", absent.
-    std::string to_string() const;
-
-    friend bool operator==(const Value&, const Value&) = default;
-};
+// A literal is an hs::Value: 12 (Int), 0.5 (Float), true/false (Bool),
+// "text" (Text); `expect pref KEY absent` holds no value.
 
 // One step of a field chain after the script type: `.member` or `[index]`.
 struct Access {
@@ -140,7 +119,7 @@ struct Expectation {
     std::string text;  // text anim log nolog event url file
     std::shared_ptr<const Expectation> negated;  // not
 
-    bool pref_absent() const { return kind == ExpectKind::Pref && value.is_word("absent"); }
+    bool pref_absent() const { return kind == ExpectKind::Pref && value.is_none(); }
     std::string to_string() const;  // `shown MainMenu.MainPanel`, `not scene X`
 
     friend bool operator==(const Expectation& a, const Expectation& b);

@@ -22,32 +22,6 @@ namespace {
 // component holding Binding records, in lists or records at any depth, is
 // covered without naming it here.
 
-const char* param_text(OperationInfo::Arg a) {
-    switch (a) {
-        case OperationInfo::Arg::None: return "nothing";
-        case OperationInfo::Arg::Bool: return "true or false";
-        case OperationInfo::Arg::Int: return "a whole number";
-        case OperationInfo::Arg::Float: return "a number";
-        case OperationInfo::Arg::String: return "a text";
-        case OperationInfo::Arg::Object: return "an object";
-    }
-    return "nothing";
-}
-
-// What detail::convert_arg accepts for a parameter of each kind.
-bool argument_fits(OperationInfo::Arg param, OpArg::Kind given) {
-    using K = OpArg::Kind;
-    switch (param) {
-        case OperationInfo::Arg::Bool:
-        case OperationInfo::Arg::Int: return given == K::Bool || given == K::Int;
-        case OperationInfo::Arg::Float: return given == K::Int || given == K::Float;
-        case OperationInfo::Arg::String: return given == K::String;
-        case OperationInfo::Arg::Object: return given == K::Object;
-        case OperationInfo::Arg::None: return false;
-    }
-    return false;
-}
-
 // The script a binding addresses on its target, as fire_bindings finds it:
 // by type name or by a data script's own name.
 const Component* script_on(const GameObject& o, const std::string& name) {
@@ -57,22 +31,9 @@ const Component* script_on(const GameObject& o, const std::string& name) {
 }
 
 // Whether the operation (or routine) can be called on `t` with what the
-// binding passes, as Engine::call_operation would pick it; empty when fine.
+// binding passes (with pass_value the control supplies its own value).
 std::string operation_problem(const TypeInfo& t, const std::string& script, const Binding& b) {
-    if (b.pass_value) {
-        // The control supplies the value, so its kind is the control's.
-        if (t.find_operation(b.operation, true)) return {};
-    } else if (b.argument.kind == OpArg::Kind::None) {
-        if (t.find_operation(b.operation, false) || t.find_routine(b.operation)) return {};
-        if (t.find_operation(b.operation, true)) return script + "." + b.operation + " needs an argument";
-        return script + " has no operation \"" + b.operation + "\"";
-    } else if (const OperationInfo* op = t.find_operation(b.operation, true)) {
-        if (argument_fits(op->arg, b.argument.kind)) return {};
-        return script + "." + b.operation + " takes " + param_text(op->arg) + ", not " + b.argument.text();
-    }
-    if (t.find_operation(b.operation, false) || t.find_routine(b.operation))
-        return script + "." + b.operation + " takes no argument";
-    return script + " has no operation \"" + b.operation + "\"";
+    return call_problem(t, script, b.operation, b.argument, b.pass_value ? ArgumentFrom::Control : ArgumentFrom::Call);
 }
 
 // What is wrong with one binding, or empty. `target_reported`: the loader
@@ -88,7 +49,7 @@ std::string binding_problem(const Binding& b, bool target_reported) {
     if (!target) return target_reported ? std::string() : "binding has no target";
     if (b.script.empty()) {
         if (b.operation != "SetActive") return "binding names no script (only SetActive works on the target itself)";
-        if (b.pass_value || b.argument.kind == OpArg::Kind::Bool) return {};
+        if (b.pass_value || b.argument.kind == ValueKind::Bool) return {};
         return "SetActive on " + target->path() + " needs true or false";
     }
     const Component* c = script_on(*target, b.script);
@@ -202,7 +163,8 @@ bool describe_types(const std::string& only, std::ostream& out) {
         out << t->name << "\n";
         for (auto& f : t->fields) out << "  field " << f.name << ": " << f.codec->describe() << (f.required ? " (required)" : "") << "\n";
         for (auto& f : t->static_fields) out << "  class field " << f.name << ": " << f.codec->describe() << "\n";
-        for (auto& o : t->operations) out << "  operation " << o.name << (o.arg == OperationInfo::Arg::None ? "()" : "(arg)") << "\n";
+        for (auto& o : t->operations)
+            out << "  operation " << o.name << "(" << (o.param == ValueKind::None ? "" : kind_phrase(o.param)) << ")\n";
         for (auto& r : t->routines) out << "  routine " << r.name << "\n";
     }
     return found;

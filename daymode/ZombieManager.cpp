@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/LoadScene.h"
 #include "shell/saved_state.h"
@@ -26,10 +27,6 @@ constexpr int k_last_reloaded_level = 5;
 
 constexpr double k_win_panel_delay = 0.2;
 constexpr double k_lose_panel_delay = 1.5;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 bool shown(const Ref<GameObject>& o) {
     const GameObject* g = o.get();
@@ -137,12 +134,12 @@ void ZombieManager::on_destroy() {
 // ---- play ---------------------------------------------------------------------------
 
 void ZombieManager::EnableButtons(bool value) {
-    show(Pausebtn, value);
-    show(Skipbtn, value);
+    show_if_set(Pausebtn, value);
+    show_if_set(Skipbtn, value);
 }
 
 void ZombieManager::time() {
-    show(objpanel, false);
+    hide_if_set(objpanel);
     Timer1::GameStarted = true;
     small_banner_back();
 }
@@ -157,7 +154,7 @@ void ZombieManager::end_level() {
 void ZombieManager::levelcomplete() {
     if (levelOver) return;
     end_level();
-    start_routine("LevelCompleteRoutine");
+    start_routine(&ZombieManager::LevelCompleteRoutine);
     AdsManager::Request([this](AdsManager& ads) { ads.AnalyticsEvent(mode, CurrentLevel, "Complete"); });
 }
 
@@ -170,9 +167,9 @@ Routine ZombieManager::LevelCompleteRoutine() {
 
     co_await wait(k_win_panel_delay);
 
-    show(Player, false);
+    hide_if_set(Player);
     engine().set_time_scale(k_won);
-    show(YouWin, true);
+    show_if_set(YouWin);
     saved::Level.set(CurrentLevel + 1, 1);
     AdsManager::Request([](AdsManager& ads) {
         ads.ShowBanner(2);
@@ -191,19 +188,19 @@ Routine ZombieManager::LevelCompleteRoutine() {
 void ZombieManager::GameLose() {
     if (levelOver) return;
     end_level();
-    start_routine("GameLoseRoutine");
+    start_routine(&ZombieManager::GameLoseRoutine);
     AdsManager::Request([this](AdsManager& ads) { ads.AnalyticsEvent(mode, CurrentLevel, "Failed"); });
 }
 
 // The time scale stays as it is: the lose panel is shown over a live scene.
 Routine ZombieManager::GameLoseRoutine() {
     if (gameLose) co_return;
-    show(FPS_Controls, false);
-    show(Pausebtn, false);
+    hide_if_set(FPS_Controls);
+    hide_if_set(Pausebtn);
     co_await wait(k_lose_panel_delay);
-    show(Player, false);
+    hide_if_set(Player);
     gameLose = true;
-    show(YouLose, true);
+    show_if_set(YouLose);
     AdsManager::Request([](AdsManager& ads) {
         ads.ShowBanner(2);
         ads.ShowInterstitialAd(false);
@@ -216,8 +213,8 @@ void ZombieManager::PauseButton() {
     if (shown(PauseMenu)) return;
     big_banner();
     engine().set_time_scale(k_paused);
-    show(FPS_Controls, false);
-    show(PauseMenu, true);
+    hide_if_set(FPS_Controls);
+    show_if_set(PauseMenu);
     AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(true); });
 }
 
@@ -225,8 +222,8 @@ void ZombieManager::Resume() {
     if (!shown(PauseMenu)) return;
     small_banner_back();
     engine().set_time_scale(k_playing);
-    show(FPS_Controls, true);
-    show(PauseMenu, false);
+    show_if_set(FPS_Controls);
+    hide_if_set(PauseMenu);
 }
 
 // ---- leaving the level -----------------------------------------------------------------
@@ -254,7 +251,7 @@ void ZombieManager::Next() {
     // goes back to the menu, whatever its number.
     const bool last = CurrentLevel + 1 >= level_count();
     if (!last) saved::CurrentLevel.set(CurrentLevel + 1);
-    show(YouWin, false);
+    hide_if_set(YouWin);
     if (CurrentLevel > k_last_reloaded_level || last) {
         big_banner();
         to_main_menu_now();
@@ -287,20 +284,20 @@ void ZombieManager::Menu() {
 // ---- skipping -------------------------------------------------------------------------
 
 void ZombieManager::Skip() {
-    show(skippan, true);
+    show_if_set(skippan);
     big_banner();
 }
 
 void ZombieManager::skipPanel_YesBtn_click() {
     saved::WatchVideoKey.set(saved::WatchVideo::SkipLevelDay);
     small_banner_back();
-    show(skippan, false);
+    hide_if_set(skippan);
     AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
 }
 
 void ZombieManager::skipPanel_NoBtn_click() {
     small_banner_back();
-    show(skippan, false);
+    hide_if_set(skippan);
 }
 
 void ZombieManager::skipapprove() {
@@ -339,7 +336,7 @@ Routine ZombieManager::Loading(std::string levelName) {
 
 void ZombieManager::describe(ComponentType<ZombieManager>& t) {
     using Z = ZombieManager;
-    t.static_field("instance", &Z::instance)
+    t.shared_instance("instance", &Z::instance)
         .field("Levels", &Z::Levels).required()
         .field("PlayerSpawnPositions", &Z::PlayerSpawnPositions).required()
         .field("LongObjectiveArray", &Z::LongObjectiveArray)

@@ -3,7 +3,7 @@
 namespace hs {
 
 void skipbuttonoff::on_trigger_enter(GameObject& other) {
-    if (other.compare_tag("Player")) skipbtn.require()->set_active(false);
+    if (other.compare_tag("Player")) skipbtn.require("skipbtn")->set_active(false);
 }
 
 void skipbuttonoff::describe(ComponentType<skipbuttonoff>& t) {

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/show.h"
 #include "shell/saved_state.h"
 #include "world/Hand_objects.h"
 #include "world/Walk_Handler.h"
@@ -27,10 +28,6 @@ constexpr float k_car_enter_seconds = 2;
 constexpr float k_parking_rate = 0.5f;  // of the bar per second
 // Steps of 0.02 s add up to 2 only within float rounding.
 constexpr float k_epsilon = 1e-4f;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 void enable(const Ref<Canvas>& c, bool on) {
     if (Canvas* k = c.get()) k->set_enabled(on);
@@ -79,14 +76,14 @@ void Car_Controller::on_destroy() {
 
 void Car_Controller::on_enable() {
     if (!MainMenu::IsMusicOff)
-        if (Game_Controller* c = Game_Controller::instance.get()) show(c->MusicSource, false);
+        if (Game_Controller* c = Game_Controller::instance.get()) hide_if_set(c->MusicSource);
     CurrentCar = saved::SelectedCar.get();
     ActivateCar(CurrentCar);
 }
 
 void Car_Controller::on_disable() {
     if (!MainMenu::IsMusicOff)
-        if (Game_Controller* c = Game_Controller::instance.get()) show(c->MusicSource, true);
+        if (Game_Controller* c = Game_Controller::instance.get()) show_if_set(c->MusicSource);
 }
 
 void Car_Controller::ActivateCar(int car) {
@@ -109,7 +106,7 @@ GameObject* Car_Controller::fill_object() const {
 // ---- zones ----------------------------------------------------------------------
 
 void Car_Controller::on_trigger_enter(GameObject& other) {
-    if (other.compare_tag("WrongWay")) show(Direction_Arrow, true);
+    if (other.compare_tag("WrongWay")) show_if_set(Direction_Arrow);
     if (other.compare_tag("target")) engine().destroy(&other, 1.0);
     if (other.compare_tag("Parking"))
         if (GameObject* f = fill_object()) f->set_active(true);
@@ -120,7 +117,7 @@ void Car_Controller::on_trigger_exit(GameObject& other) {
         ParkingSlider.require()->set_fill_amount(0);
         fill_object()->set_active(false);
     }
-    if (other.compare_tag("WrongWay")) show(Direction_Arrow, false);
+    if (other.compare_tag("WrongWay")) hide_if_set(Direction_Arrow);
 }
 
 void Car_Controller::on_trigger_stay(GameObject& other) {
@@ -131,7 +128,7 @@ void Car_Controller::on_trigger_stay(GameObject& other) {
             // The walker takes over: the car stops and its controls go.
             Walk_Handler::IsMove = true;
             if (auto* body = get_component<Rigidbody>()) body->set_kinematic(true);
-            if (Game_Controller* c = Game_Controller::instance.get()) show(c->CarController, false);
+            if (Game_Controller* c = Game_Controller::instance.get()) hide_if_set(c->CarController);
         }
     }
     if (other.compare_tag("Parking") && !isParked) {
@@ -152,18 +149,18 @@ void Car_Controller::on_trigger_stay(GameObject& other) {
 
 void Car_Controller::park_the_car(Game_Controller& c) {
     if (GameObject* f = fill_object()) f->set_active(false);
-    show(c.UICanvas, true);
+    show_if_set(c.UICanvas);
     if (GameObject* dummy = c.DummyCar.get()) dummy->copy_placement(game_object());
-    show(c.Car, false);
-    show(c.DummyCar, true);
-    show(c.CarController, false);
+    hide_if_set(c.Car);
+    show_if_set(c.DummyCar);
+    hide_if_set(c.CarController);
     Game_Controller::isCarActive = false;
-    show(c.CarCamera, false);
+    hide_if_set(c.CarCamera);
 }
 
 void Car_Controller::player_back(Game_Controller& c) {
-    show(c.Player, true);
-    show(c.played_camera(), true);
+    show_if_set(c.Player);
+    show_if_set(c.played_camera());
     enable(c.PlayerCanvas, true);
 }
 
@@ -175,7 +172,7 @@ void Car_Controller::leave_the_car_at(Game_Controller& c, const char* marker) {
 
 void Car_Controller::freeze(Game_Controller& c) {
     if (auto* body = get_component<Rigidbody>()) body->set_kinematic(true);
-    show(c.CarController, false);
+    hide_if_set(c.CarController);
     Game_Controller::isCarActive = false;
 }
 
@@ -195,7 +192,7 @@ void Car_Controller::parked() {
         objective("Lets wake up your husband.");
         remove_zone("ParkingCarHome");
     } else if (is(3, 1)) {
-        show(c.UICanvas, true);
+        show_if_set(c.UICanvas);
         c.LevelCompleted();
     } else if (is(4, 1)) {
         park_the_car(c);
@@ -206,17 +203,17 @@ void Car_Controller::parked() {
         remove_zone("ParkingCarSuperMart");
         isParked = false;
     } else if (is(4, 2)) {
-        show(c.EmptyPanel, true);
+        show_if_set(c.EmptyPanel);
         Walk_Handler::IsMove = true;
-        for (Hand_objects* h : engine().find_objects_of_type<Hand_objects>(true)) show(h->SchoolBag, true);
+        for (Hand_objects* h : engine().find_objects_of_type<Hand_objects>(true)) show_if_set(h->SchoolBag);
         if (GameObject* cam = c.StartCamera.get()) {
             place(cam, "CamPos4");
             cam->set_active(true);
         }
-        show(c.UICanvas, true);
+        show_if_set(c.UICanvas);
         freeze(c);
-        show(c.MusicSource, true);
-        start_routine("Level_Completed");
+        show_if_set(c.MusicSource);
+        start_routine(&Car_Controller::Level_Completed);
     } else if (is(5, 1)) {
         park_the_car(c);
         Walk_Handler::IsMove = true;
@@ -250,7 +247,7 @@ Routine Car_Controller::Level_Completed() {
 
 void Car_Controller::describe(ComponentType<Car_Controller>& t) {
     using C = Car_Controller;
-    t.static_field("instance", &C::instance)
+    t.shared_instance("instance", &C::instance)
         .static_field("isParked", &C::isParked)
         .field("Cars", &C::Cars)
         .field("CurrentCar", &C::CurrentCar)

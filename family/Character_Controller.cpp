@@ -4,6 +4,7 @@
 
 #include "family/Game_Controller.h"
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "shell/saved_state.h"
 #include "world/Hand_objects.h"
 #include "world/Items_Handler.h"
@@ -14,10 +15,6 @@ namespace hs {
 Ref<Character_Controller> Character_Controller::instance;
 
 namespace {
-
-void show_object(GameObject* o, bool shown) {
-    if (o) o->set_active(shown);
-}
 
 // The carrying pose lives on this layer of the player's controller.
 constexpr int k_carry_layer = 6;
@@ -74,8 +71,8 @@ void Character_Controller::on_destroy() {
     player_hud_seat().leave(*this);
 }
 
-void Character_Controller::show_door_button(bool shown) { show_object(DoorButton.get(), shown); }
-void Character_Controller::show_pick_button(bool shown) { show_object(PickItemBtn.get(), shown); }
+void Character_Controller::show_door_button(bool shown) { show_if_set(DoorButton.get(), shown); }
+void Character_Controller::show_pick_button(bool shown) { show_if_set(PickItemBtn.get(), shown); }
 void Character_Controller::write_objective(const std::string& line) {
     if (Text* t = NextObjective.get()) t->text = line;
 }
@@ -106,7 +103,7 @@ void Character_Controller::flash() {
 void Character_Controller::cut_to(const GameObject& marker) {
     Game_Controller* c = controller();
     if (!c) return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->StartCamera->set_active(true);
     c->StartCamera->copy_placement(marker);
 }
@@ -116,7 +113,7 @@ void Character_Controller::drive() {
     Game_Controller* c = controller();
     if (!c) return;
     c->PlayerCanvas->set_enabled(false);
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->CarCamera->set_active(true);
     c->CarController->set_active(true);
     c->Car->set_active(true);
@@ -134,7 +131,7 @@ void Character_Controller::objective(const std::string& line) { NextObjective->t
 
 void Character_Controller::debounce() {
     trigger_hitted = true;
-    start_routine("trigger_False");
+    start_routine(&Character_Controller::trigger_False);
 }
 
 Routine Character_Controller::trigger_False() {
@@ -203,11 +200,11 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
                  s.cut_to(*c->Cam_Positions[0]);
              }
              s.flash();
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"HusbandwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Father");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Father);  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"NewspaperPick"}, [](Self& s, GameObject&) {
@@ -243,14 +240,14 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
          }},
         {{"MotherCarTrigger", "MotherCarTriggerPark"}, [](Self& s, GameObject&) {
              s.drive();
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"MotherCarTrigger4"}, [](Self& s, GameObject&) {
              s.drive();
              if (Game_Controller* c = s.controller())
                  if (GameObject* third = c->Player->child(2)) third->set_active(false);
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"Doctor_Trigger"}, [](Self& s, GameObject& zone) {
@@ -259,27 +256,27 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.cut_to(named("Doctorcam_pos"));
              if (Game_Controller* c = s.controller()) child_of(*c->Player, 0).set_active(false);
              animator_of(named("Doctor_Character")).set_enabled(true);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"BacktocarTrigger"}, [](Self& s, GameObject&) {
              s.drive();
-             s.start_routine("MotherCar_Active");
+             s.start_routine(&Character_Controller::MotherCar_Active);
              s.debounce();
          }},
         {{"GirlwakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jerry");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Jerry);  // which tells the zone's TriggerAction
              s.debounce();
          }},
         {{"BoywakeTrigger"}, [](Self& s, GameObject&) {
-             s.start_routine("wakeup_Jhon");  // which tells the zone's TriggerAction
+             s.start_routine(&Character_Controller::wakeup_Jhon);  // which tells the zone's TriggerAction
              s.debounce();
          }},
-        {{"BoyDin_Trigger"}, [](Self& s, GameObject&) { s.start_routine("BoyDin_TrigAct"); s.debounce(); }},
-        {{"BreakfastTrigger"}, [](Self& s, GameObject&) { s.start_routine("Ask_Breakfast"); s.debounce(); }},
-        {{"ServedTriggerHusband"}, [](Self& s, GameObject&) { s.start_routine("ServerdHusband"); s.debounce(); }},
-        {{"ServedTriggerBoy"}, [](Self& s, GameObject&) { s.start_routine("ServerdBoy"); s.debounce(); }},
-        {{"ServedTriggerGirl"}, [](Self& s, GameObject&) { s.start_routine("ServerdGirl"); s.debounce(); }},
+        {{"BoyDin_Trigger"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::BoyDin_TrigAct); s.debounce(); }},
+        {{"BreakfastTrigger"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::Ask_Breakfast); s.debounce(); }},
+        {{"ServedTriggerHusband"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdHusband); s.debounce(); }},
+        {{"ServedTriggerBoy"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdBoy); s.debounce(); }},
+        {{"ServedTriggerGirl"}, [](Self& s, GameObject&) { s.start_routine(&Character_Controller::ServerdGirl); s.debounce(); }},
         {{"BoyBagTrigger", "GirlBagTrigger"}, [](Self& s, GameObject&) {
              s.flash();
              s.hands("SchoolBag");
@@ -287,12 +284,12 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
          }},
         {{"BoyCarTrigger"}, [](Self& s, GameObject&) {
              s.flash();
-             s.start_routine("BoyInsideCar");
+             s.start_routine(&Character_Controller::BoyInsideCar);
              s.debounce();
          }},
         {{"GirlCarTrigger"}, [](Self& s, GameObject&) {
              s.flash();
-             s.start_routine("GirlInsideCar");
+             s.start_routine(&Character_Controller::GirlInsideCar);
              s.debounce();
          }},
         {{"Kit_Cookies_Trigger"}, [](Self& s, GameObject&) {
@@ -320,7 +317,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.flash();
              s.cut_to(named("CamPos9"));
              if (Game_Controller* c = s.controller()) child_of(*c->playerJerry, 0).set_active(false);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"FatherDinning"}, [](Self& s, GameObject& zone) {
@@ -328,7 +325,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              s.flash();
              s.cut_to(named("Pos5cam"));
              if (Game_Controller* c = s.controller()) child_of(*c->playerfather, 0).set_active(false);
-             s.start_routine("Level_Completed");
+             s.start_routine(&Character_Controller::Level_Completed);
              s.debounce();
          }},
         {{"MotherTalkTrigger"}, [](Self& s, GameObject&) {
@@ -379,13 +376,13 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              // The washing machine starts turning.
              animator_of(child_of(child_of(named("MachineNew"), 0), 1)).set_enabled(true);
              s.debounce();
-             s.invoke("Level_9_EndCutSceneCall", 0.5);
+             s.invoke(&Character_Controller::Level_9_EndCutSceneCall, 0.5);
          }},
         {{"HusbandTrigger"}, [](Self& s, GameObject&) { s.debounce(); }},
         {{"MusicRoomTrigger"}, [](Self& s, GameObject&) {
              s.flash();
              if (Game_Controller* c = s.controller()) child_of(*c->PlayerMother, 0).set_active(false);
-             s.invoke("L10_EndCutSceneCall", 0.2);
+             s.invoke(&Character_Controller::L10_EndCutSceneCall, 0.2);
              s.debounce();
          }},
         {{"MomTriggerWithFather"}, [](Self& s, GameObject&) {
@@ -395,7 +392,7 @@ const std::vector<Character_Controller::Reaction>& Character_Controller::reactio
              dummy.set_active(true);
              animator_of(dummy).play("Sit");
              s.flash();
-             s.invoke("LevelCompleted_10", 5);
+             s.invoke(&Character_Controller::LevelCompleted_10, 5);
              s.debounce();
          }},
     };
@@ -474,7 +471,7 @@ void Character_Controller::close_zone(std::string_view zone) {
 void Character_Controller::cutscene_on() {
     Game_Controller* c = controller();
     if (!c) return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->StartCamera->set_active(true);
     c->PlayerCanvas->set_enabled(false);
 }
@@ -483,7 +480,7 @@ void Character_Controller::back_to_play() {
     Game_Controller* c = controller();
     if (!c) return;
     c->StartCamera->set_active(false);
-    show_object(c->played_camera(), true);
+    show_if_set(c->played_camera());
     c->PlayerCanvas->set_enabled(true);
 }
 
@@ -752,13 +749,13 @@ void Character_Controller::Level_9_EndCutSceneCall() {
         c->PlayerCanvas->set_enabled(false);
     }
     Game_Controller::instance->StartCamera->set_active(true);
-    start_routine("CallCutScene9");
+    start_routine(&Character_Controller::CallCutScene9);
 }
 
 void Character_Controller::L10_EndCutSceneCall() {
     if (Game_Controller* c = controller()) c->PlayerCanvas->set_enabled(false);
     Game_Controller::instance->StartCamera->set_active(true);
-    start_routine("CallCutScene10");
+    start_routine(&Character_Controller::CallCutScene10);
 }
 
 Routine Character_Controller::CallCutScene9() { co_await wait(0.01); }
@@ -772,7 +769,7 @@ Routine Character_Controller::Newpaper_Seller() {
     co_await wait(1);
     c = controller();
     if (!c) co_return;
-    show_object(c->played_camera(), false);
+    hide_if_set(c->played_camera());
     c->PlayerCanvas->set_enabled(false);
     c->StartCamera->set_active(true);
     shot("CamNewspaperSellerPos");
@@ -790,7 +787,7 @@ Routine Character_Controller::Newpaper_Seller() {
 // ---- reflection --------------------------------------------------------------
 
 void Character_Controller::describe(ComponentType<Character_Controller>& t) {
-    t.static_field("instance", &Character_Controller::instance)
+    t.shared_instance("instance", &Character_Controller::instance)
         .field("Scripthandler", &Character_Controller::Scripthandler)
         .field("motherModels", &Character_Controller::motherModels)
         .field("DoorButton", &Character_Controller::DoorButton)

@@ -86,10 +86,10 @@ void Conversation_Handler::ShowDlgBar(const std::string& messege) {
     }
 
     if (istype) {
-        start_routine("typeText");
+        start_routine(&Conversation_Handler::typeText);
     } else {
         set_bar_text(Dialogs.at(std::size_t(n)));
-        start_routine("nextdialog");
+        start_routine(&Conversation_Handler::nextdialog);
     }
 }
 
@@ -101,7 +101,7 @@ Routine Conversation_Handler::typeText() {
         }
         co_await wait(TimePause);
     }
-    start_routine("nextdialog");
+    start_routine(&Conversation_Handler::nextdialog);
 }
 
 Routine Conversation_Handler::nextdialog() {
@@ -112,8 +112,8 @@ Routine Conversation_Handler::nextdialog() {
 // A "next" control may call this mid-line: the earlier line's typing and
 // timer must not go on acting on the new line.
 void Conversation_Handler::stop_line() {
-    stop_routine("typeText");
-    stop_routine("nextdialog");
+    stop_routine(&Conversation_Handler::typeText);
+    stop_routine(&Conversation_Handler::nextdialog);
 }
 
 void Conversation_Handler::next_dialog() {
@@ -148,7 +148,7 @@ void Conversation_Handler::on_disable() {
 
 void Conversation_Handler::describe(ComponentType<Conversation_Handler>& t) {
     using C = Conversation_Handler;
-    t.static_field("instance", &C::instance)
+    t.shared_instance("instance", &C::instance)
         .field("ch_1", &C::ch_1)
         .field("ch_2", &C::ch_2)
         .field("ch_1CamPos", &C::ch_1CamPos)

@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "family/Character_Controller.h"
+#include "family/family_levels.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/services.h"
-#include "family/Character_Controller.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 #include "world/Door_Action.h"
@@ -32,14 +34,6 @@ constexpr double k_level_over = 0.001;
 
 constexpr int k_last_level = 11;
 constexpr int k_coins_per_level = 500;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
-
-void show_all(const std::vector<Ref<GameObject>>& list, bool shown) {
-    for (auto& o : list) show(o, shown);
-}
 
 void play(const Ref<AudioSource>& s) {
     if (AudioSource* a = s.get()) a->play();
@@ -116,19 +110,19 @@ GameObject* Game_Controller::played_camera() const {
 }
 
 void Game_Controller::player_back_at_start(int level) {
-    GameObject& who = *Player.require();
+    GameObject& who = *Player.require("Player");
     who.set_active(true);
-    show(PlayerCamera, true);
+    show_if_set(PlayerCamera);
     enable(PlayerCanvas, true);
     if (level < 0 || std::size_t(level) >= Player_Positions.size())
         throw std::out_of_range("Player_Positions has no start marker for level " + std::to_string(level));
-    place(who, *Player_Positions[std::size_t(level)].require());
+    place(who, *Player_Positions[std::size_t(level)].require("Player_Positions[" + std::to_string(level) + "]"));
 }
 
-void Game_Controller::flash() { show(EmptyPanel, true); }
+void Game_Controller::flash() { show_if_set(EmptyPanel); }
 
 void Game_Controller::camera_to(const std::string& marker) {
-    if (GameObject* m = named(marker)) StartCamera->copy_placement(*m);
+    if (GameObject* m = named(marker)) StartCamera.require("StartCamera")->copy_placement(*m);
 }
 
 void Game_Controller::shot(const std::string& marker) {
@@ -156,8 +150,8 @@ void Game_Controller::awake() {
 
     if (Slider* s = SoundSlider.get()) s->set_value_without_notify(saved::Sound.get());
     if (Slider* s = MusicSlider.get()) s->set_value_without_notify(saved::Music.get());
-    show(SoundSource, !MainMenu::IsSoundOff);
-    show(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(SoundSource, !MainMenu::IsSoundOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
 
     if (isDebug) {
         level_no = level;
@@ -169,21 +163,21 @@ void Game_Controller::awake() {
 
 void Game_Controller::start() {
     AdsManager::Request([&](AdsManager& ads) { ads.AnalyticsEvent(mode, level_no, "LevelStart"); });
-    show(StartCamera, true);
-    show(EmptyPanel, true);
-    show(Player, false);
-    show(PlayerCamera, false);
+    show_if_set(StartCamera);
+    show_if_set(EmptyPanel);
+    hide_if_set(Player);
+    hide_if_set(PlayerCamera);
     enable(PlayerCanvas, false);
     isfailed = false;
     totalresume = 0;
     if (GameObject* root = level_root()) root->set_active(true);
-    if (level_no == 5 && ObjectivePanel) ObjectivePanel->set_active(true);
+    if (const FamilyLevel* l = family_level(level_no); l && l->card_at_start) show_if_set(ObjectivePanel);
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(0);
         ads.ShowBanner(0);
     });
     // After the set-up above, so that skip can stop the opening by name.
-    start_routine("StartingAnim");
+    start_routine(&Game_Controller::StartingAnim);
 }
 
 void Game_Controller::update() {
@@ -209,22 +203,22 @@ void Game_Controller::on_destroy() {
 
 void Game_Controller::Game_Start() {
     // The card can be taken before the opening has shown it.
-    stop_routine("StartingAnim");
+    stop_routine(&Game_Controller::StartingAnim);
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
         ads.ShowBanner(0);
     });
-    show(StartCamera, false);
-    show(ObjectivePanel, false);
-    show(EmptyPanel, true);
+    hide_if_set(StartCamera);
+    hide_if_set(ObjectivePanel);
+    show_if_set(EmptyPanel);
     set_timer_started();
 
-    show(Player, true);
-    show(PlayerCamera, true);
+    show_if_set(Player);
+    show_if_set(PlayerCamera);
     enable(PlayerCanvas, true);
-    const GameObject& start_marker = *Player_Positions.at(std::size_t(level_no)).require();
-    Player->set_position(start_marker.position());
-    Player->set_rotation(start_marker.rotation());
+    const GameObject& start_marker =
+        *Player_Positions.at(std::size_t(level_no)).require("Player_Positions[" + std::to_string(level_no) + "]");
+    place(*Player.require("Player"), start_marker);
 
     play_click();
     GlobalScripts::GameStarted = true;
@@ -233,102 +227,29 @@ void Game_Controller::Game_Start() {
 
     LevelSetUp();
 
-    show(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
 }
 
 void Game_Controller::LevelSetUp() {
-    auto hide_dummy_mom = [] {
-        if (GameObject* mom = engine().find("DummyMom")) mom->set_active(false);
-    };
-    auto hide_dummies = [this] {
-        show(DummyBoy, false);
-        show(DummyPlayer, false);
-    };
-    switch (level_no) {
-        case 0:
-            hide_dummy_mom();
-            write_objective("Please go to bathroom and wash your hands and mouth.");
-            break;
-        case 1:
-            hide_dummy_mom();
-            show(DummyCar, true);
-            write_objective("Please go to your bedroom and wake up your husband.");
-            break;
-        case 2:
-        case 3:
-            hide_dummy_mom();
-            write_objective("Please go child's room and wake them up.");
-            break;
-        case 4: {
-            hide_dummies();
-            show(DummyCar, true);
-            write_objective("Please go to your room and take your bag and get into the car.");
-            place(*Player, *Player_Positions.at(4).require());
-            show(PlayerCamera, true);
-            show(Player, true);
-            break;
-        }
-        case 5: {
-            hide_dummies();
-            if (GameObject* root = level_root()) root->set_active(true);
-            show(Player, false);
-            show(PlayerCamera, false);
-            enable(PlayerCanvas, false);
-            show(Car, true);
-            show(CarCamera, true);
-            show(CarController, true);
-            place(*Car, *Player_Positions.at(5).require());
-            break;
-        }
-        case 7:
-            hide_dummy_mom();
-            show(DummyCar, true);
-            write_objective("Today is your driving test, please go and get your license.");
-            break;
-        case 8:
-        case 9:
-        case 10:
-            if (GameObject* root = level_root()) root->set_active(true);
-            break;
-        default:
-            break;
-    }
+    if (const FamilyLevel* l = family_level(level_no))
+        for (const LevelStep& step : l->setup) run_step(step);
 }
 
 void Game_Controller::callMethod() {
-    show(StartCamera, false);
-    show(ObjectivePanel, false);
-    show(EmptyPanel, true);
+    hide_if_set(StartCamera);
+    hide_if_set(ObjectivePanel);
+    show_if_set(EmptyPanel);
     set_timer_started();
     if (GameObject* mom = PlayerMother.get(); mom && mom->child_count() > 0) mom->child(0)->set_active(true);
-    show(PlayerCamera, true);
+    show_if_set(PlayerCamera);
     enable(PlayerCanvas, true);
 }
 
 void Game_Controller::skip() {
-    stop_routine("StartingAnim");
-    show(ObjectivePanel, true);
-    switch (level_no) {
-        case 0:
-            camera_to("StandupPosCamera");
-            enable_animation("AlarmClock", false);
-            enable_sound("AlarmClockSound", false);
-            break;
-        case 1: camera_to("MomCookingPos_Cam"); break;
-        case 2: camera_to("CamPos3"); break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7: camera_to("CamPos1"); break;
-        case 8:
-        case 10: Levels.at(std::size_t(level_no))->set_active(true); break;
-        case 9:
-            Levels.at(9)->set_active(true);
-            if (AudioSource* s = lvl10Sound.get()) s->set_enabled(false);
-            break;
-        default: break;
-    }
+    stop_routine(&Game_Controller::StartingAnim);
+    show_if_set(ObjectivePanel);
+    if (const FamilyLevel* l = family_level(level_no))
+        for (const LevelStep& step : l->skip) run_step(step);
 }
 
 // ---- completion and failure ---------------------------------------------------------
@@ -341,7 +262,7 @@ void Game_Controller::LevelCompleted() {
 
     AdsManager::Request([&](AdsManager& ads) {
         ads.AnalyticsEvent(mode, level_no, "Complete");
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(false);
     });
 
@@ -351,7 +272,7 @@ void Game_Controller::LevelCompleted() {
     const int unlocked = saved::UnlockFamilyLevel.get();
     if (LevelSelectionHandler::Level_No == unlocked && unlocked <= k_last_level) saved::UnlockFamilyLevel.set(unlocked + 1);
 
-    show(LevelCompMsg, true);
+    show_if_set(LevelCompMsg);
     saved::Coins.add(k_coins_per_level);
     GlobalScripts::GameStarted = false;
     show_all(GameUI, false);
@@ -359,14 +280,14 @@ void Game_Controller::LevelCompleted() {
     // The last family level opens the day mode.
     if (LevelSelectionHandler::Level_No == k_last_level) saved::UnlockMode.set(1, 1);
 
-    start_routine("CompletePanel");
+    start_routine(&Game_Controller::CompletePanel);
 }
 
 Routine Game_Controller::CompletePanel() {
     co_await wait(0.003);
-    show(LevelCompMsg, false);
-    show(Car, false);
-    show(CompletedPanel, true);
+    hide_if_set(LevelCompMsg);
+    hide_if_set(Car);
+    show_if_set(CompletedPanel);
     co_await hold_level_over();
 }
 
@@ -391,12 +312,12 @@ void Game_Controller::LevelFailed() {
     isfailed = true;
     engine().set_time_scale(k_level_over);
     play(LevelFailedSound);
-    if (Timer* timer = Timer::timemanager.get()) show(timer->HurryupSound, false);
-    show(LevelfailMsg, true);
+    if (Timer* timer = Timer::timemanager.get()) hide_if_set(timer->HurryupSound);
+    show_if_set(LevelfailMsg);
     GlobalScripts::GameStarted = false;
     show_all(GameUI, false);
 
-    start_routine("Failed_Panel");
+    start_routine(&Game_Controller::Failed_Panel);
 }
 
 void Game_Controller::level_timed_out() {
@@ -407,17 +328,17 @@ void Game_Controller::level_timed_out() {
 
 Routine Game_Controller::Failed_Panel() {
     co_await wait(0.003);
-    show(Car, false);
-    show(LevelfailMsg, false);
+    hide_if_set(Car);
+    hide_if_set(LevelfailMsg);
     if (totalresume < resumeTime)
-        show(watchvideoPanel, true);
+        show_if_set(watchvideoPanel);
     else
-        show(FailedPanel, true);
-    show(MusicSource, false);
+        show_if_set(FailedPanel);
+    hide_if_set(MusicSource);
 
     co_await wait(0.001);
     AdsManager::Request([&](AdsManager& ads) {
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(false);
     });
     co_await hold_level_over();
@@ -431,16 +352,16 @@ void Game_Controller::Level_Resumed() {
     ++totalresume;
     engine().set_time_scale(k_playing);
 
-    show(MusicSource, !MainMenu::IsMusicOff);
-    show(LevelfailMsg, false);
-    show(watchvideoPanel, false);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    hide_if_set(LevelfailMsg);
+    hide_if_set(watchvideoPanel);
 
     GlobalScripts::GameStarted = true;
     show_all(GameUI, true);
 
-    show(Car, true);
+    show_if_set(Car);
     set_kinematic(Car, false);
-    show(CarController, true);
+    show_if_set(CarController);
 
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
@@ -452,19 +373,19 @@ void Game_Controller::Level_Resumed() {
 
 void Game_Controller::Pause() {
     engine().set_time_scale(k_menu_open);
-    show(MusicSource, false);
-    show(PausePanel, true);
+    hide_if_set(MusicSource);
+    show_if_set(PausePanel);
     play_click();
     if (Slider* s = SoundSlider.get()) s->set_value_without_notify(saved::Sound.get());
     if (Slider* s = MusicSlider.get()) s->set_value_without_notify(saved::Music.get());
     // The car is frozen and put away while the menu is open.
     if (isCarActive) {
-        show(Car, false);
+        hide_if_set(Car);
         set_kinematic(Car, true);
-        show(CarController, false);
+        hide_if_set(CarController);
     }
     AdsManager::Request([&](AdsManager& ads) {
-        invoke("ShowBigBanner", 0.02);
+        invoke(&Game_Controller::ShowBigBanner, 0.02);
         ads.ShowInterstitialAd(true);
     });
 }
@@ -477,14 +398,14 @@ void Game_Controller::Resume() {
         ads.ShowBanner(0);
     });
     engine().set_time_scale(k_playing);
-    show(MusicSource, !MainMenu::IsMusicOff);
-    show(PausePanel, false);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    hide_if_set(PausePanel);
     play_click();
     // Pause put the car away; a drive in progress goes on where it stopped.
     if (isCarActive) {
-        show(Car, true);
+        show_if_set(Car);
         set_kinematic(Car, false);
-        show(CarController, true);
+        show_if_set(CarController);
     }
 }
 
@@ -492,7 +413,7 @@ void Game_Controller::Sound(Slider* _slider) {
     const float v = _slider->value();
     saved::Sound.set(v);
     IsSoundOff = v >= 1;
-    show(SoundSource, v < 1);
+    show_if_set(SoundSource, v < 1);
     play_click();
 }
 
@@ -500,19 +421,19 @@ void Game_Controller::Music(Slider* _slider) {
     const float v = _slider->value();
     saved::Music.set(v);
     IsMusicOff = v >= 1;
-    show(MusicSource, v < 1);
+    show_if_set(MusicSource, v < 1);
     play_click();
 }
 
 void Game_Controller::SoundToggle() {
     MainMenu::IsSoundOff = !MainMenu::IsSoundOff;
-    show(SoundSource, !MainMenu::IsSoundOff);
+    show_if_set(SoundSource, !MainMenu::IsSoundOff);
     play_click();
 }
 
 void Game_Controller::MusicToggle() {
     MainMenu::IsMusicOff = !MainMenu::IsMusicOff;
-    show(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
     play_click();
 }
 
@@ -548,7 +469,7 @@ void Game_Controller::NextLevel() {
 }
 
 void Game_Controller::OnLevelSkipped() {
-    show(skipLevel_Panel, false);
+    hide_if_set(skipLevel_Panel);
     if (level_no <= k_last_level - 1) {
         unlock_next_on_leave();
         ++LevelSelectionHandler::Level_No;
@@ -591,7 +512,7 @@ void Game_Controller::SkipLevelBtn_Method() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
     engine().set_time_scale(k_menu_open);
     play_click();
-    show(skipLevel_Panel, true);
+    show_if_set(skipLevel_Panel);
 }
 
 void Game_Controller::skipPanel_YesBtn_click() {
@@ -603,7 +524,7 @@ void Game_Controller::skipPanel_YesBtn_click() {
         ads.ShowRewardedAd();
     });
     // Offline the question stays open: nothing can be granted.
-    if (device().network_reachable()) show(skipLevel_Panel, false);
+    if (device().network_reachable()) hide_if_set(skipLevel_Panel);
 }
 
 void Game_Controller::skipPanel_NoBtn_click() {
@@ -612,7 +533,7 @@ void Game_Controller::skipPanel_NoBtn_click() {
         ads.ShowBanner(0);
     });
     engine().set_time_scale(k_playing);
-    show(skipLevel_Panel, false);
+    hide_if_set(skipLevel_Panel);
 }
 
 void Game_Controller::ShowBigBanner() {
@@ -622,31 +543,20 @@ void Game_Controller::ShowBigBanner() {
 // ---- level actions ----------------------------------------------------------------
 
 void Game_Controller::WashMouth() {
-    switch (level_no) {
-        case 0: {
-            place(*Player, *washposition.require());
-            auto* anim = Player->get_component<Animator>();
-            if (anim) anim->play("Wash");
-            // As long as the wash clips on the base layer, and a little more.
-            const double clips = anim ? anim->clip_count : 0;
-            invoke("LevelCompleted", clips + 2.3);
-            break;
-        }
-        case 1:
-            place(*Player, *washposition.require());
-            plays(Player.get(), "Wash");
-            break;
-        case 2:
-            if (GameObject* spot = named("HandWashPosition_Jhon")) place(*Player, *spot);
-            plays(Player.get(), "Wash");
-            break;
-        default: break;
-    }
+    const FamilyLevel* l = family_level(level_no);
+    if (!l || !l->wash.washes) return;
+    GameObject& player = *Player.require("Player");
+    if (l->wash.spot.empty()) place(player, *washposition.require("washposition"));
+    else if (GameObject* spot = named(l->wash.spot)) place(player, *spot);
+    auto* anim = player.get_component<Animator>();
+    if (anim) anim->play("Wash");
+    // As long as the wash clips on the base layer, and a little more.
+    if (l->wash.completes) invoke(&Game_Controller::LevelCompleted, (anim ? anim->clip_count : 0) + 2.3);
 }
 
 void Game_Controller::Pick() {
     plays(Player.get(), "Pick");
-    invoke("levelcom1", 3);
+    invoke(&Game_Controller::levelcom1, 3);
 }
 
 void Game_Controller::levelcom1() { LevelCompleted(); }
@@ -659,17 +569,17 @@ void Game_Controller::Door_open() {
 void Game_Controller::snakeAttack() {
     if (GameObject* spot = named("MotherPos2")) place(*Player, *spot);
     plays(Player.get(), "Hit_Attack");
-    invoke("snakehealthcheck", 1);
+    invoke(&Game_Controller::snakehealthcheck, 1);
 }
 
 void Game_Controller::snakehealthcheck() {
-    Image& bar = *snakeHealthBar.require();
+    Image& bar = *snakeHealthBar.require("snakeHealthBar");
     if (bar.fill_amount() <= 0) return;
     bar.set_fill_amount(bar.fill_amount() - 0.25f);
     if (bar.fill_amount() <= 0) {
         enable(PlayerCanvas, false);
-        show(AttackBtn, false);
-        invoke("LevelCompleted", 1.5);
+        hide_if_set(AttackBtn);
+        invoke(&Game_Controller::LevelCompleted, 1.5);
     }
 }
 
@@ -677,35 +587,35 @@ void Game_Controller::Fire_Btn() {
     flash();
     camera_to("CamPosFire");
     if (GameObject* spot = named("CookingPos")) place(*Player, *spot);
-    show(StartCamera, true);
-    show(played_camera(), false);
+    show_if_set(StartCamera);
+    hide_if_set(played_camera());
     enable(PlayerCanvas, false);
-    start_routine("fireOn");
+    start_routine(&Game_Controller::fireOn);
     plays(Player.get(), "Pick");
 }
 
 Routine Game_Controller::fireOn() {
     co_await wait(2);
-    show(Fire, true);
+    show_if_set(Fire);
     co_await wait(2);
-    show(soup_bowl, true);
+    show_if_set(soup_bowl);
     co_await wait(2);
     flash();
-    show(StartCamera, false);
-    show(played_camera(), true);
-    if (Character_Controller* cc = Character_Controller::instance.get()) show(cc->CookingBtn, true);
+    hide_if_set(StartCamera);
+    show_if_set(played_camera());
+    if (Character_Controller* cc = Character_Controller::instance.get()) show_if_set(cc->CookingBtn);
     speech_box("Please hold the button unless food is cooked.");
 }
 
 void Game_Controller::CarActive() {
     flash();
-    show(Player, false);
-    show(played_camera(), false);
+    hide_if_set(Player);
+    hide_if_set(played_camera());
     enable(PlayerCanvas, false);
-    show(DummyCar, false);
-    show(CarCamera, true);
-    show(CarController, true);
-    show(Car, true);
+    hide_if_set(DummyCar);
+    show_if_set(CarCamera);
+    show_if_set(CarController);
+    show_if_set(Car);
     isCarActive = true;
 }
 
@@ -732,91 +642,51 @@ void Game_Controller::objlevelseven() {
 // ---- the openings -----------------------------------------------------------------
 
 Routine Game_Controller::StartingAnim() {
-    const int n = LevelSelectionHandler::Level_No;
-    if (n > 10) co_return;
-    switch (n) {
-        case 0:
-            co_await wait(5);
-            shot("CameraSleepPos");
-            co_await wait(5);
-            shot("CameraClockPos");
-            enable_animation("AlarmClock", true);
-            enable_sound("AlarmClockSound", true);
-            co_await wait(3);
-            flash();
-            if (GameObject* mom = named("DummyMom")) {
-                if (GameObject* spot = named("StandupPos")) place(*mom, *spot);
-                plays(mom, "Sittostand");
+    const FamilyLevel* l = family_level(LevelSelectionHandler::Level_No);
+    if (!l) co_return;
+    for (const LevelStep& step : l->opening) {
+        if (step.kind == LevelStep::Kind::Wait) co_await wait(step.seconds);
+        else run_step(step);
+    }
+}
+
+// One step of a level's record (family/family_levels.cpp).
+void Game_Controller::run_step(const LevelStep& step) {
+    using K = LevelStep::Kind;
+    switch (step.kind) {
+        case K::Wait: break;  // only the opening waits
+        case K::Shot: shot(step.name); break;
+        case K::CameraTo: camera_to(step.name); break;
+        case K::Flash: flash(); break;
+        case K::Plays: figure_plays(step.name, step.text); break;
+        case K::StandUp:
+            if (GameObject* who = named(step.name)) {
+                if (GameObject* spot = named(step.text)) place(*who, *spot);
+                plays(who, "Sittostand");
             }
-            camera_to("StandupPosCamera");
-            enable_animation("AlarmClock", false);
-            enable_sound("AlarmClockSound", false);
-            co_await wait(3);
-            show(ObjectivePanel, true);
-            enable_animation("AlarmClock", false);
             break;
-        case 1:
-            figure_plays("DummyMom", "Sit");
-            co_await wait(4.5);
-            shot("MomCookingPos_Cam");
-            co_await wait(5);
-            show(ObjectivePanel, true);
+        case K::Animation: enable_animation(step.name, step.on); break;
+        case K::Sound: enable_sound(step.name, step.on); break;
+        case K::Speech: speech_box(step.text); break;
+        case K::Show: show_if_set(this->*step.prop, step.on); break;
+        case K::HideByName:
+            if (GameObject* o = engine().find(step.name)) o->set_active(false);
             break;
-        case 2:
-            figure_plays("DummyMom", "Sit");
-            figure_plays("DummyFather", "Sit");
-            co_await wait(5);
-            shot("CamPos1");
-            co_await wait(4.5);
-            shot("CamPos2");
-            co_await wait(4.5);
-            shot("CamPos3");
-            figure_plays("DummyMom", "Sittostand");
-            co_await wait(2.5);
-            show(ObjectivePanel, true);
+        case K::Objective: write_objective(step.text); break;
+        case K::PlaceAtStart: {
+            const std::string n = std::to_string(level_no);
+            GameObject& marker = *Player_Positions.at(std::size_t(level_no)).require("Player_Positions[" + n + "]");
+            place(*(this->*step.prop).require(step.name), marker);
             break;
-        case 3:
-            figure_plays("DummyMom", "CookingF");
-            figure_plays("DummyFather", "Sit");
-            figure_plays("Jhon", "SitFist");
-            figure_plays("Jerry", "SitFist");
-            co_await wait(5);
-            shot("CamPos1");
-            co_await wait(2.5);
-            show(ObjectivePanel, true);
+        }
+        case K::LevelRoot:
+            if (step.required) Levels.at(std::size_t(level_no)).require("Levels[" + std::to_string(level_no) + "]")->set_active(true);
+            else show_if_set(level_root());
             break;
-        case 4:
-            figure_plays("DummyFather", "Sit");
-            figure_plays("Jhon", "SitFist");
-            figure_plays("Jerry", "SitFist");
-            figure_plays("DummyMom", "Talking");
-            speech_box("Please take your bags and get into the car, i am waiting for you in car. ");
-            show(DummyCar, true);
-            co_await wait(5);
-            shot("CamPos1");
-            co_await wait(4);
-            show(ObjectivePanel, true);
-            break;
-        case 5:
-            camera_to("CamPos1");
-            show(ObjectivePanel, true);
-            break;
-        case 7:
-            co_await wait(4.5);
-            shot("CamPos1");
-            co_await wait(4);
-            show(ObjectivePanel, true);
-            break;
-        case 8:
-            figure_plays("DummyFather", "Sit");
-            show(ObjectivePanel, true);
-            break;
-        case 9:
-            show(ObjectivePanel, true);
-            if (AudioSource* s = lvl10Sound.get()) s->set_enabled(true);
-            break;
-        default:  // 6 and 10
-            show(ObjectivePanel, true);
+        case K::Controls: enable(PlayerCanvas, step.on); break;
+        case K::ObjectiveCard: show_if_set(ObjectivePanel); break;
+        case K::LevelSound:
+            if (AudioSource* a = lvl10Sound.get()) a->set_enabled(step.on);
             break;
     }
 }
@@ -825,7 +695,7 @@ Routine Game_Controller::StartingAnim() {
 
 void Game_Controller::describe(ComponentType<Game_Controller>& t) {
     using G = Game_Controller;
-    t.static_field("instance", &G::instance)
+    t.shared_instance("instance", &G::instance)
         .static_field("isfailed", &G::isfailed)
         .static_field("isCarActive", &G::isCarActive)
         // level state

@@ -141,6 +141,7 @@ public:
 
 private:
     void LevelSetUp();  // the per-level part of Game_Start
+    void run_step(const struct LevelStep& step);
     void shot(const std::string& marker);  // flash, then the camera onto the marker
     void camera_to(const std::string& marker);
     void unlock_next_on_leave();

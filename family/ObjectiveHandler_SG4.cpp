@@ -127,14 +127,14 @@ void ObjectiveHandler_SG4::switch_out_of_view() {
 
 void ObjectiveHandler_SG4::settextontext(const std::string& settext) {
     lastcheckpointtext.require()->text = settext;
-    invoke("on_highlightedtext", k_hint_on);
-    invoke("off_highlightedtext", k_hint_off);
+    invoke(&ObjectiveHandler_SG4::on_highlightedtext, k_hint_on);
+    invoke(&ObjectiveHandler_SG4::off_highlightedtext, k_hint_off);
 }
 
 void ObjectiveHandler_SG4::checklastobjective(const std::string& text) {
     lastcheckpointtext.require()->text = text;
-    invoke("on_highlightedtext", k_late_hint_on);
-    invoke("off_highlightedtext", k_late_hint_off);
+    invoke(&ObjectiveHandler_SG4::on_highlightedtext, k_late_hint_on);
+    invoke(&ObjectiveHandler_SG4::off_highlightedtext, k_late_hint_off);
 }
 
 void ObjectiveHandler_SG4::on_highlightedtext() {
@@ -147,7 +147,7 @@ void ObjectiveHandler_SG4::off_highlightedtext() {
 
 void ObjectiveHandler_SG4::describe(ComponentType<ObjectiveHandler_SG4>& t) {
     using O = ObjectiveHandler_SG4;
-    t.static_field("instance", &O::instance)
+    t.shared_instance("instance", &O::instance)
         .field("AllObjectives", &O::AllObjectives)
         .field("toFade", &O::toFade)
         .field("lastcheckpointtext", &O::lastcheckpointtext)

@@ -4,10 +4,10 @@
 #include "platform/kits/item_selector.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 #include "world/Timer.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -31,10 +31,6 @@ constexpr double k_keeper_delay = 1.0;   // game seconds before the keeper is se
 constexpr double k_finish_delay = 0.6;   // game seconds of the last goal's slow motion
 constexpr double k_panel_delay = 1.8;    // before the completed panel
 constexpr float k_top_difficulty = 0.99f;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 void play(const Ref<AudioSource>& s) {
     if (AudioSource* a = s.get()) a->play();
@@ -70,10 +66,10 @@ void GamePlay_Football::awake() {
     if (Slider* s = MusicSlider.get()) s->set_value_without_notify(music);
     set_volume(MusicSource, music);
 
-    show(SoundSource, !MainMenu::IsSoundOff);
-    show(soundbar, MainMenu::IsSoundOff);
-    show(MusicSource, !MainMenu::IsMusicOff);
-    show(musicbar, MainMenu::IsMusicOff);
+    show_if_set(SoundSource, !MainMenu::IsSoundOff);
+    show_if_set(soundbar, MainMenu::IsSoundOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(musicbar, MainMenu::IsMusicOff);
 
     // The character chosen in the menu; an index the lists do not have
     // (a stale choice) plays the first one rather than none.
@@ -85,7 +81,7 @@ void GamePlay_Football::awake() {
         chosen = 0;
     }
     hide_all(FatherModel);
-    if (std::size_t(chosen) < FatherModel.size()) show(FatherModel[std::size_t(chosen)], true);
+    if (std::size_t(chosen) < FatherModel.size()) show_if_set(FatherModel[std::size_t(chosen)]);
     if (GameObject* p = Player.get())
         if (auto* animator = p->get_component<Animator>(); animator && std::size_t(chosen) < FatherAvator.size())
             animator->avatar = FatherAvator[std::size_t(chosen)];
@@ -97,7 +93,7 @@ void GamePlay_Football::start() {
     Timer::timeup = false;
     GlobalScripts::GameStarted = true;
     GlobalScripts::timeOver = false;
-    if (level() == 0) show(HandT, true);
+    if (level() == 0) show_if_set(HandT);
     start_routine(&GamePlay_Football::increse_Gk);
     AdsManager::Request([&](AdsManager& ads) { ads.AnalyticsEvent(mode, level(), "LevelStart"); });
     AdsManager::Request([](AdsManager& ads) {
@@ -151,7 +147,7 @@ void GamePlay_Football::LevelCompleted() {
     const int unlocked = saved::UnlockFootballLevel.get();
     if (level() == unlocked && unlocked <= k_last_level) saved::UnlockFootballLevel.set(unlocked + 1);
 
-    show(LevelCompMsg, true);
+    show_if_set(LevelCompMsg);
     saved::Coins.add(k_coins_per_level);
     GlobalScripts::GameStarted = false;
     Timer::timeup = true;  // the countdown stops
@@ -172,11 +168,11 @@ Routine GamePlay_Football::CompletePanel() {
     const TimeState& t = engine().time();
     const double game_due = t.time + k_panel_delay - 1e-7, real_due = t.unscaled_time + k_panel_delay - 1e-7;
     while (t.time < game_due && t.unscaled_time < real_due) co_await next_frame();
-    show(LevelCompMsg, false);
+    hide_if_set(LevelCompMsg);
     engine().set_time_scale(k_menu_open);
-    show(CompletedPanel, true);
-    if (level() == k_last_level) show(MissionCompletedMsg, true);
-    show(MusicSource, false);
+    show_if_set(CompletedPanel);
+    if (level() == k_last_level) show_if_set(MissionCompletedMsg);
+    hide_if_set(MusicSource);
     AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
 }
 
@@ -189,7 +185,7 @@ void GamePlay_Football::LevelFailed() {
     m_failed = true;
     engine().set_time_scale(k_menu_open);
     play(LevelFailedSound);
-    show(LevelfailMsg, true);
+    show_if_set(LevelfailMsg);
     GlobalScripts::GameStarted = false;
     hide_all(GameUI);
     start_routine(&GamePlay_Football::Failed_Panel);
@@ -198,10 +194,10 @@ void GamePlay_Football::LevelFailed() {
 
 Routine GamePlay_Football::Failed_Panel() {
     co_await wait(0.003);
-    show(LevelfailMsg, false);
-    show(MusicSource, false);
+    hide_if_set(LevelfailMsg);
+    hide_if_set(MusicSource);
     co_await wait(0.001);
-    show(FailedPanel, true);
+    show_if_set(FailedPanel);
     AdsManager::Request([&](AdsManager& ads) {
         ads.ShowBanner(2);
         ads.AnalyticsEvent(mode, level(), "Fail");
@@ -213,8 +209,8 @@ Routine GamePlay_Football::Failed_Panel() {
 void GamePlay_Football::Level_Resumed() {
     engine().set_time_scale(k_playing);
     music_as_set();
-    show(LevelfailMsg, false);
-    show(WatchVideoPanel, false);
+    hide_if_set(LevelfailMsg);
+    hide_if_set(WatchVideoPanel);
     GlobalScripts::GameStarted = true;
     show_all(GameUI);
     AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(false); });
@@ -227,14 +223,14 @@ void GamePlay_Football::Level_Resumed() {
 void GamePlay_Football::play_click() { play(ClickSound); }
 
 void GamePlay_Football::music_as_set() {
-    show(MusicSource, !MainMenu::IsMusicOff);
-    show(musicbar, MainMenu::IsMusicOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(musicbar, MainMenu::IsMusicOff);
 }
 
 void GamePlay_Football::Pause() {
     engine().set_time_scale(k_menu_open);
-    show(MusicSource, false);
-    show(PausePanel, true);
+    hide_if_set(MusicSource);
+    show_if_set(PausePanel);
     play_click();
     AdsManager::Request([&](AdsManager& ads) {
         ads.ShowBanner(2);
@@ -250,7 +246,7 @@ void GamePlay_Football::Resume() {
     });
     engine().set_time_scale(k_playing);
     music_as_set();
-    show(PausePanel, false);
+    hide_if_set(PausePanel);
     play_click();
 }
 
@@ -258,7 +254,7 @@ void GamePlay_Football::Sound(Slider* _slider) {
     const float v = _slider->value();
     saved::Sound.set(v);
     IsSoundOff = v >= 1;
-    show(SoundSource, v < 1);
+    show_if_set(SoundSource, v < 1);
     play_click();
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "true" : "false"));
 }
@@ -267,21 +263,21 @@ void GamePlay_Football::Music(Slider* _slider) {
     const float v = _slider->value();
     saved::Music.set(v);
     IsMusicOff = v >= 1;
-    show(MusicSource, v < 1);
+    show_if_set(MusicSource, v < 1);
     play_click();
 }
 
 void GamePlay_Football::SoundToggle() {
     MainMenu::IsSoundOff = !MainMenu::IsSoundOff;
-    show(SoundSource, !MainMenu::IsSoundOff);
-    show(soundbar, MainMenu::IsSoundOff);
+    show_if_set(SoundSource, !MainMenu::IsSoundOff);
+    show_if_set(soundbar, MainMenu::IsSoundOff);
     play_click();
 }
 
 void GamePlay_Football::MusicToggle() {
     MainMenu::IsMusicOff = !MainMenu::IsMusicOff;
-    show(MusicSource, !MainMenu::IsMusicOff);
-    show(musicbar, MainMenu::IsMusicOff);
+    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    show_if_set(musicbar, MainMenu::IsMusicOff);
     play_click();
 }
 
@@ -296,9 +292,9 @@ void GamePlay_Football::Game_Start() {
 }
 
 void GamePlay_Football::Initializing() {
-    show(StartCamera, true);
-    show(Player, false);
-    show(PlayerCamera, false);
+    show_if_set(StartCamera);
+    hide_if_set(Player);
+    hide_if_set(PlayerCamera);
     if (Canvas* c = PlayerCanvas.get()) c->set_enabled(false);
 }
 
@@ -332,7 +328,7 @@ void GamePlay_Football::NextLevel() {
 }
 
 void GamePlay_Football::OnLevelSkipped() {
-    show(skipLevel_Panel, false);
+    hide_if_set(skipLevel_Panel);
     if (level() < k_last_level) {
         const int unlocked = saved::UnlockFootballLevel.get();
         if (level() == unlocked && unlocked <= k_last_level - 1) saved::UnlockFootballLevel.set(unlocked + 1);
@@ -383,7 +379,7 @@ void GamePlay_Football::SkipLevelBtn_Method() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
     engine().set_time_scale(k_menu_open);
     play_click();
-    show(skipLevel_Panel, true);
+    show_if_set(skipLevel_Panel);
 }
 
 void GamePlay_Football::skipPanel_YesBtn_click() {
@@ -401,14 +397,14 @@ void GamePlay_Football::skipPanel_NoBtn_click() {
         ads.ShowBanner(0);
     });
     engine().set_time_scale(k_playing);
-    show(skipLevel_Panel, false);
+    hide_if_set(skipLevel_Panel);
 }
 
 // ---- reflection -----------------------------------------------------------------------
 
 void GamePlay_Football::describe(ComponentType<GamePlay_Football>& t) {
     using G = GamePlay_Football;
-    t.static_field("instance", &G::instance)
+    t.shared_instance("instance", &G::instance)
         // goals
         .field("TotalGoal", &G::TotalGoal)
         .field("countgoal", &G::countgoal)

@@ -8,7 +8,7 @@ class GamePlay_UI_Handler : public Script {
 public:
     static Ref<GamePlay_UI_Handler> instance;
     void awake() override { instance = this; }
-    static void describe(ComponentType<GamePlay_UI_Handler>& t) { t.static_field("instance", &GamePlay_UI_Handler::instance); }
+    static void describe(ComponentType<GamePlay_UI_Handler>& t) { t.shared_instance("instance", &GamePlay_UI_Handler::instance); }
 };
 
 }  // namespace hs

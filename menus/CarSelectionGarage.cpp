@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "services/FireBaseHandler.h"
 #include "shell/saved_state.h"
@@ -16,10 +17,6 @@ namespace hs {
 namespace {
 
 constexpr std::size_t k_mark_child = 1;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 void set_text(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
@@ -48,7 +45,7 @@ void CarSelectionGarage::Car::describe(RecordType<Car>& r) {
 }
 
 void CarSelectionGarage::on_enable() {
-    show(carRootObj, true);
+    show_if_set(carRootObj);
     currentCar = saved::SelectedCar.get();
     if (currentCar < 0 || currentCar >= static_cast<int>(Car.size())) {
         // A stored choice the scene no longer has: show the first car.
@@ -64,7 +61,7 @@ void CarSelectionGarage::ChooseCar(int index) {
     currentCar = index;
     for (std::size_t i = 0; i < Car.size(); ++i) {
         const bool on_view = static_cast<int>(i) == index;
-        show(Car[i].CarModel, on_view);
+        show_if_set(Car[i].CarModel, on_view);
         if (GameObject* thumb = Car[i].UIButton.get())
             if (GameObject* mark = thumb->child(k_mark_child)) mark->set_active(on_view);
     }
@@ -80,11 +77,11 @@ bool CarSelectionGarage::locked(int index) const { return index != 0 && saved::U
 void CarSelectionGarage::UpdateUI() {
     set_text(CoinsText, std::to_string(saved::Coins.get()));
     if (locked(currentCar)) {
-        show(BuyBtn, true);
-        show(SelectBtn, false);
+        show_if_set(BuyBtn);
+        hide_if_set(SelectBtn);
     } else {
-        show(BuyBtn, false);
-        show(SelectBtn, true);
+        hide_if_set(BuyBtn);
+        show_if_set(SelectBtn);
         set_text(carPriceText, "Purchased");
     }
 }
@@ -92,8 +89,8 @@ void CarSelectionGarage::UpdateUI() {
 void CarSelectionGarage::BuyCar() {
     const int price = car(currentCar).CarPrice;
     if (saved::Coins.get() < price) {
-        show(carRootObj, false);
-        show(GetCoinsScreen, true);
+        hide_if_set(carRootObj);
+        show_if_set(GetCoinsScreen);
         return;
     }
     saved::Coins.add(-price);
@@ -107,7 +104,7 @@ void CarSelectionGarage::WatchAd() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
 }
 
-void CarSelectionGarage::WatchAdCallback() { invoke("DelayReward", 1); }
+void CarSelectionGarage::WatchAdCallback() { invoke(&CarSelectionGarage::DelayReward, 1); }
 
 // Unlocks whichever car is on view when it runs.
 void CarSelectionGarage::DelayReward() {
@@ -117,16 +114,16 @@ void CarSelectionGarage::DelayReward() {
 }
 
 void CarSelectionGarage::HideWatchAdScreen() {
-    show(GetCoinsScreen, false);
-    show(carRootObj, true);
+    hide_if_set(GetCoinsScreen);
+    show_if_set(carRootObj);
 }
 
 void CarSelectionGarage::SelectCar() {
     saved::SelectedCar.set(currentCar);
     prefs().save();
-    show(carRootObj, false);
-    if (saved::Mode.get() == saved::DayMode) show(M2LevelsScreen, true);
-    else show(M1LevelsScreen, true);
+    hide_if_set(carRootObj);
+    if (saved::Mode.get() == saved::DayMode) show_if_set(M2LevelsScreen);
+    else show_if_set(M1LevelsScreen);
     // Straight to the analytics handler: no interstitial on this step.
     AdsManager::Request([](AdsManager& ads) {
         if (FireBaseHandler* analytics = ads.fbAnalytics.get()) analytics->AnalyticsEvent("GaragetoLevels");
@@ -135,8 +132,8 @@ void CarSelectionGarage::SelectCar() {
 }
 
 void CarSelectionGarage::BackToModes() {
-    show(carRootObj, false);
-    show(ModeSelectionScreen, true);
+    hide_if_set(carRootObj);
+    show_if_set(ModeSelectionScreen);
     game_object().set_active(false);
 }
 

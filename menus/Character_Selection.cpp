@@ -4,14 +4,11 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/show.h"
 
 namespace hs {
 
 namespace {
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 bool shown(const Ref<GameObject>& o) {
     GameObject* g = o.get();
@@ -52,12 +49,12 @@ bool Character_Selection::owned(int character) const {
 
 // ---- lifecycle ------------------------------------------------------------------
 
-void Character_Selection::on_enable() { show(CharactersPrefebs, true); }
+void Character_Selection::on_enable() { show_if_set(CharactersPrefebs); }
 
-void Character_Selection::on_disable() { show(CharactersPrefebs, false); }
+void Character_Selection::on_disable() { hide_if_set(CharactersPrefebs); }
 
 void Character_Selection::start() {
-    show(CharactersPrefebs, true);
+    show_if_set(CharactersPrefebs);
     set_text(cash, std::to_string(saved::Coins.get()));
     if (c_no < 0 || c_no > last_model()) {
         debug_log().warning("Character_Selection: character " + std::to_string(c_no) + " is not on the screen (" +
@@ -77,16 +74,16 @@ void Character_Selection::update() { set_text(cash, std::to_string(saved::Coins.
 // ---- the looks --------------------------------------------------------------------
 
 void Character_Selection::owned_look(bool clear_price) {
-    show(BuyBtn, false);
-    show(Selectbtn, true);
-    show(LockImage, false);
+    hide_if_set(BuyBtn);
+    show_if_set(Selectbtn);
+    hide_if_set(LockImage);
     if (clear_price) set_text(CashRequired, "");
 }
 
 void Character_Selection::locked_look() {
-    show(BuyBtn, true);
-    show(Selectbtn, false);
-    show(LockImage, true);
+    show_if_set(BuyBtn);
+    hide_if_set(Selectbtn);
+    show_if_set(LockImage);
     set_text(CashRequired, thousands(price(c_no)));
 }
 
@@ -102,7 +99,7 @@ void Character_Selection::CharacterCheck() {
 }
 
 void Character_Selection::Characters_Selected() {
-    show(CharactersPrefebs, true);
+    show_if_set(CharactersPrefebs);
     owned_or_locked();
 }
 
@@ -115,7 +112,7 @@ void Character_Selection::Select_Character(int Character) {
 
 void Character_Selection::show_model(int index, bool on) {
     if (index < 0 || index > last_model()) return;
-    show(Character_Model[static_cast<std::size_t>(index)], on);
+    show_if_set(Character_Model[static_cast<std::size_t>(index)], on);
 }
 
 void Character_Selection::show_only(int index) {
@@ -129,7 +126,7 @@ void Character_Selection::follow_carousel() {
 }
 
 void Character_Selection::NextModleBtn() {
-    if (shown(PurchasePanel)) show(PurchasePanel, false);
+    if (shown(PurchasePanel)) hide_if_set(PurchasePanel);
     if (c_no < last_model()) {
         start_routine(&Character_Selection::NextModel);
         return;
@@ -155,7 +152,7 @@ Routine Character_Selection::NextModel() {
 }
 
 void Character_Selection::PreviousModleBtn() {
-    if (shown(PurchasePanel)) show(PurchasePanel, false);
+    if (shown(PurchasePanel)) hide_if_set(PurchasePanel);
     if (c_no > 0) {
         start_routine(&Character_Selection::PreviousModel);
         return;
@@ -182,8 +179,8 @@ Routine Character_Selection::PreviousModel() {
 // ---- buying ---------------------------------------------------------------------
 
 void Character_Selection::Purchase_Alert() {
-    if (c_no >= 1 && c_no <= 3 && saved::Coins.get() >= price(c_no)) show(PurchaseAlertPanel, true);
-    else show(WatchVideopanel, true);
+    if (c_no >= 1 && c_no <= 3 && saved::Coins.get() >= price(c_no)) show_if_set(PurchaseAlertPanel);
+    else show_if_set(WatchVideopanel);
 }
 
 void Character_Selection::buy_Characters() {
@@ -193,12 +190,12 @@ void Character_Selection::buy_Characters() {
     saved::Coins.add(-price(c_no));
     saved::Character.set(c_no, 1);
     set_text(cash, std::to_string(saved::Coins.get()));
-    show(BuyBtn, false);
-    show(PurchasePanel, true);
-    show(Selectbtn, true);
-    show(LockImage, false);
+    hide_if_set(BuyBtn);
+    show_if_set(PurchasePanel);
+    show_if_set(Selectbtn);
+    hide_if_set(LockImage);
     set_text(CashRequired, "");
-    show(PurchaseAlertPanel, false);
+    hide_if_set(PurchaseAlertPanel);
 }
 
 void Character_Selection::describe(ComponentType<Character_Selection>& t) {

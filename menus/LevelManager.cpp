@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/LoadScene.h"
 #include "shell/saved_state.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr int k_lock_child = 0;
 constexpr int k_highlight_child = 1;
 constexpr int k_status_child = 3;
-
-void show(GameObject* o, bool shown) {
-    if (o) o->set_active(shown);
-}
 
 void set_text(Text* t, const char* s) {
     if (t) t->text = s;
@@ -37,15 +34,15 @@ void LevelManager::start() {
         GameObject* label = button_child(n, k_status_child);
         if (saved::Level.get(n) == 1) {
             if (Button* b = Levels[n]->get_component<Button>()) b->interactable = true;
-            show(button_child(n, k_lock_child), false);
+            hide_if_set(button_child(n, k_lock_child));
             if (completed >= n) {
                 set_text(status_label(n), "Complete");
-                show(label, true);
+                show_if_set(label);
             } else {
                 set_text(status_label(n), "Unlocked");
             }
         } else {
-            show(label, false);
+            hide_if_set(label);
         }
     }
 }
@@ -53,10 +50,10 @@ void LevelManager::start() {
 void LevelManager::SelectLevel(int level_num) {
     saved::CurrentLevel.set(level_num);
     for (int i = 0; i < static_cast<int>(Levels.size()); ++i) {
-        show(button_child(i, k_highlight_child), false);
+        hide_if_set(button_child(i, k_highlight_child));
         set_text(status_label(i), i == level_num ? "Selected" : "Complete");
     }
-    show(button_child(level_num, k_highlight_child), true);
+    show_if_set(button_child(level_num, k_highlight_child));
 }
 
 void LevelManager::SelectedLevelPlay() {
@@ -84,7 +81,7 @@ Text* LevelManager::status_label(int button) const {
 }
 
 void LevelManager::describe(ComponentType<LevelManager>& t) {
-    t.static_field("insatnce", &insatnce)
+    t.shared_instance("insatnce", &insatnce)
         .field("Levels", &LevelManager::Levels)
         .field("loading", &LevelManager::loading)
         .field("slider", &LevelManager::slider)

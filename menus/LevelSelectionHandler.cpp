@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/LoadScene.h"
 #include "shell/saved_state.h"
@@ -20,13 +21,6 @@ using saved::MainMenu;
 // Family levels are 0..11; buttons past them belong to football only.
 constexpr int k_family_buttons = 12;
 constexpr int k_status_child = 3;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
-void show(GameObject* o, bool shown) {
-    if (o) o->set_active(shown);
-}
 
 const saved::IntPref& unlock_key() { return MainMenu::familyMode ? saved::UnlockFamilyLevel : saved::UnlockFootballLevel; }
 const saved::IntPref& completed_key() { return MainMenu::familyMode ? saved::CompletedFamily : saved::CompletedFootball; }
@@ -65,7 +59,7 @@ void LevelSelectionHandler::on_destroy() { AdsManager::RemoveRewardHandlers(*thi
 void LevelSelectionHandler::on_enable() { level_check(); }
 
 void LevelSelectionHandler::start() {
-    for (int i = 0; i < button_count(); ++i) show(button_child(i, k_status_child), false);
+    for (int i = 0; i < button_count(); ++i) hide_if_set(button_child(i, k_status_child));
     // The highest unlocked level is preselected.
     saved::LevelSelectionHandler::Level_No = unlocked;
     level_check();
@@ -74,7 +68,7 @@ void LevelSelectionHandler::start() {
 void LevelSelectionHandler::update() {
     set_text(Coins.get(), std::to_string(saved::Coins.get()));
     // A bought level unlocks the ones below it too: their locks go here.
-    for (int i = 0; i <= unlocked && i < button_count(); ++i) show(button_child(i, lockIndex), false);
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) hide_if_set(button_child(i, lockIndex));
     // The bar fills in ten seconds however fast the scene loads.
     if (IsLoading && asyncOperation)
         IsLoading = LoadScene::FillHeld(*loadingimg, *asyncOperation.load, engine().time().delta_time);
@@ -90,12 +84,12 @@ void LevelSelectionHandler::level_check() {
     Completed = completed_key().get();
     show_list_for_mode();
     for (int i = 0; i <= unlocked && i < button_count(); ++i) {
-        show(button_child(i, lockIndex), false);
-        show(button_child(i, k_status_child), true);
+        hide_if_set(button_child(i, lockIndex));
+        show_if_set(button_child(i, k_status_child));
         set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
     }
     if (unlocked < button_count()) {
-        show(button_child(unlocked, HighlightIndex), true);
+        show_if_set(button_child(unlocked, HighlightIndex));
         if (unlocked >= k_family_buttons)
             if (Scrollbar* s = levelslider.get()) s->set_value(1);  // the end of the list
     }
@@ -103,8 +97,8 @@ void LevelSelectionHandler::level_check() {
 
 void LevelSelectionHandler::show_list_for_mode() {
     const bool family = MainMenu::familyMode;
-    show(extraCrossPromo, !family);
-    for (int i = k_family_buttons; i < button_count(); ++i) show(LevelsBtn[i], !family);
+    show_if_set(extraCrossPromo, !family);
+    for (int i = k_family_buttons; i < button_count(); ++i) show_if_set(LevelsBtn[i], !family);
 }
 
 void LevelSelectionHandler::Select_Level(int L_No) {
@@ -115,23 +109,23 @@ void LevelSelectionHandler::Select_Level(int L_No) {
         if (saved::Coins.get() < price) {
             set_text(UnlockPricetext.get(), "You need " + std::to_string(price) +
                                                 " coins to unlock this level, you can watch video to earn coins.");
-            show(LevelPricePanel, true);
-            show(PlayBtn, false);
+            show_if_set(LevelPricePanel);
+            hide_if_set(PlayBtn);
         } else {
-            show(unlockAlertPanel, true);
+            show_if_set(unlockAlertPanel);
         }
         AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
     } else {
         for (int i = 0; i < button_count(); ++i) {
-            show(button_child(i, HighlightIndex), false);
+            hide_if_set(button_child(i, HighlightIndex));
             set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
         }
         if (L_No >= 0 && L_No < button_count()) {
-            show(button_child(L_No, HighlightIndex), true);
+            show_if_set(button_child(L_No, HighlightIndex));
             set_text(status_label(L_No), "Selected");
         }
-        show(PlayBtn, true);
-        show(LevelPricePanel, false);
+        show_if_set(PlayBtn);
+        hide_if_set(LevelPricePanel);
     }
     if (AudioSource* click = ButtonClick.get()) click->play();
 }
@@ -144,10 +138,10 @@ void LevelSelectionHandler::buy_Level() {
     saved::Coins.add(-price);
     // Buying level n unlocks every level up to n.
     unlock_key().set(level);
-    if (level >= 0 && level < button_count()) show(button_child(level, lockIndex), false);
+    if (level >= 0 && level < button_count()) hide_if_set(button_child(level, lockIndex));
     set_text(Coins.get(), std::to_string(saved::Coins.get()));
-    show(unlockAlertPanel, false);
-    show(PlayBtn, true);
+    hide_if_set(unlockAlertPanel);
+    show_if_set(PlayBtn);
     unlocked = unlock_key().get();
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
@@ -161,7 +155,7 @@ void LevelSelectionHandler::BackToSelection() {
     if (IsLoading) return;
     if (AudioSource* click = ButtonClick.get()) click->play();
     CancelAlerts();
-    for (const Ref<GameObject>& o : MainMenu::familyMode ? BackToGarage : BackToCharacters) show(o, true);
+    for (const Ref<GameObject>& o : MainMenu::familyMode ? BackToGarage : BackToCharacters) show_if_set(o);
     game_object().set_active(false);
 }
 
@@ -171,12 +165,12 @@ void LevelSelectionHandler::CancelAlerts() {
             ads.HideBanner(2);
             ads.ShowBanner(0);
         });
-    show(LevelPricePanel, false);
-    show(unlockAlertPanel, false);
+    hide_if_set(LevelPricePanel);
+    hide_if_set(unlockAlertPanel);
 }
 
 void LevelSelectionHandler::GameStart() {
-    show(LoadingPanel, true);
+    show_if_set(LoadingPanel);
     IsLoading = true;
     if (AudioSource* click = ButtonClick.get()) click->play();
     const char* scene = MainMenu::familyMode ? "GamePlay" : "Football_Mode";
@@ -189,8 +183,8 @@ void LevelSelectionHandler::reset_buttons() {
     unlocked = unlock_key().get();
     show_list_for_mode();
     debug_log().info("Unlockedf" + std::to_string(unlocked));
-    for (int i = 0; i <= unlocked && i < button_count(); ++i) show(button_child(i, lockIndex), true);
-    if (unlocked >= 0 && unlocked < button_count()) show(button_child(unlocked, HighlightIndex), false);
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) show_if_set(button_child(i, lockIndex));
+    if (unlocked >= 0 && unlocked < button_count()) hide_if_set(button_child(unlocked, HighlightIndex));
 }
 
 // ---- helpers -----------------------------------------------------------------------
@@ -215,7 +209,7 @@ int LevelSelectionHandler::price_of(int level) const {
 }
 
 void LevelSelectionHandler::describe(ComponentType<LevelSelectionHandler>& t) {
-    t.static_field("instance", &instance);
+    t.shared_instance("instance", &instance);
     saved::LevelSelectionHandler::describe_statics(t);
     t.field("LevelsBtn", &LevelSelectionHandler::LevelsBtn)
         .field("LevelsPrice", &LevelSelectionHandler::LevelsPrice)

@@ -2,17 +2,16 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/script_lookup.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
-#include "services/script_calls.h"
 
 namespace hs {
 
 Ref<MainMenu> MainMenu::instance;
 
 namespace {
-
-void show(const Ref<GameObject>& o, bool shown) { o->set_active(shown); }
 
 void interstitial() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(false); });
@@ -48,9 +47,9 @@ void MainMenu::start() {
     engine().set_time_scale(1);
     if (NextLevel) {
         NextLevel = false;
-        show(ModeSelectionPanel, true);
+        show_if_set(ModeSelectionPanel);
     } else {
-        show(MainPanel, true);
+        show_if_set(MainPanel);
     }
     SettingControls();
     AdsManager::Request([](AdsManager& ads) {
@@ -77,13 +76,13 @@ void MainMenu::on_destroy() {
 void MainMenu::SettingControls() {
     soundslider->set_value_without_notify(saved::Sound.get());
     musicslider->set_value_without_notify(saved::Music.get());
-    show(SoundSource, !IsSoundOff);
-    show(MusicSource, !IsMusicOff);
+    show_if_set(SoundSource, !IsSoundOff);
+    show_if_set(MusicSource, !IsMusicOff);
 }
 
 void MainMenu::SettingOn() {
     click();
-    show(SettingPanel, true);
+    show_if_set(SettingPanel);
     AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
 }
 
@@ -93,8 +92,8 @@ void MainMenu::SettingCancel() {
         ads.HideBanner(2);
         ads.ShowBanner(0);
     });
-    show(MainPanel, true);
-    show(SettingPanel, false);
+    show_if_set(MainPanel);
+    hide_if_set(SettingPanel);
 }
 
 // The menu reads a slider below 1 as off (the level controllers read it the
@@ -104,7 +103,7 @@ void MainMenu::Sound(Slider* slider) {
     const float v = slider->value();
     saved::Sound.set(v);
     IsSoundOff = v < 1;
-    show(SoundSource, !IsSoundOff);
+    show_if_set(SoundSource, !IsSoundOff);
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "True" : "False"));
 }
 
@@ -113,7 +112,7 @@ void MainMenu::Music(Slider* slider) {
     const float v = slider->value();
     saved::Music.set(v);
     IsMusicOff = v < 1;
-    show(MusicSource, !IsMusicOff);
+    show_if_set(MusicSource, !IsMusicOff);
 }
 
 void MainMenu::Graphics(const std::string& G_no) {
@@ -136,21 +135,21 @@ void MainMenu::Play() {
         ads.ShowInterstitialAd(false);
     });
     // A mode must be picked again on each visit.
-    show(nextBtnOnModes, false);
-    show(MainPanel, false);
-    show(ModeSelectionPanel, true);
+    hide_if_set(nextBtnOnModes);
+    hide_if_set(MainPanel);
+    show_if_set(ModeSelectionPanel);
     daily_reward_layer(false);
 }
 
 void MainMenu::BacktoMain() {
     click();
-    show(MainPanel, true);
-    show(CharacterSelectionPanel, false);
+    show_if_set(MainPanel);
+    hide_if_set(CharacterSelectionPanel);
 }
 
 void MainMenu::Exit() {
     click();
-    show(ExitPanel, true);
+    show_if_set(ExitPanel);
 }
 
 void MainMenu::ExitYes() {
@@ -160,8 +159,8 @@ void MainMenu::ExitYes() {
 
 void MainMenu::ExitNo() {
     click();
-    show(MainPanel, true);
-    show(ExitPanel, false);
+    show_if_set(MainPanel);
+    hide_if_set(ExitPanel);
 }
 
 void MainMenu::More() {
@@ -192,7 +191,7 @@ void MainMenu::earn_coins() {
 
 void MainMenu::Select_mode(bool family_Mode) {
     familyMode = family_Mode;
-    show(nextBtnOnModes, true);
+    show_if_set(nextBtnOnModes);
 }
 
 void MainMenu::SetModeIndex(int index) {
@@ -205,29 +204,29 @@ void MainMenu::SetModeIndex(int index) {
 }
 
 void MainMenu::NextFromModes() {
-    show(ModeSelectionPanel, false);
+    hide_if_set(ModeSelectionPanel);
     const std::string mode = saved::Mode.get();
     if (mode == saved::MorningMode) {
-        show(CarSelectioScreen, true);
+        show_if_set(CarSelectioScreen);
         analytics("MorningModetoCars");
     } else if (mode == saved::DayMode) {
-        show(CarSelectioScreen, true);
+        show_if_set(CarSelectioScreen);
         analytics("DayModetoLevels");
     } else if (mode == saved::FootballMode) {
-        show(CharacterSelectionPanel, true);
+        show_if_set(CharacterSelectionPanel);
         analytics("FootballtoCharacter");
     }
     interstitial();
 }
 
 void MainMenu::backtomain() {
-    show(ModeSelectionPanel, false);
-    show(MainPanel, true);
+    hide_if_set(ModeSelectionPanel);
+    show_if_set(MainPanel);
 }
 
 void MainMenu::ModtoMAin() {
-    show(modesel, false);
-    show(Mainmenu, true);
+    hide_if_set(modesel);
+    show_if_set(Mainmenu);
     daily_reward_layer(true);
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(1);
@@ -236,19 +235,19 @@ void MainMenu::ModtoMAin() {
 }
 
 void MainMenu::CharacterselectiontoMainmenu() {
-    show(characteroff, false);
-    show(modesel, true);
+    hide_if_set(characteroff);
+    show_if_set(modesel);
 }
 
 void MainMenu::charactertolevel() {
-    show(charaoff, false);
-    show(levelseon, true);
+    hide_if_set(charaoff);
+    show_if_set(levelseon);
     analytics("CharactertoLevels");
 }
 
 void MainMenu::describe(ComponentType<MainMenu>& t) {
     using M = MainMenu;
-    t.static_field("instance", &M::instance);
+    t.shared_instance("instance", &M::instance);
     saved::MainMenu::describe_statics(t);
     t.field("MainPanel", &M::MainPanel)
         .field("ModeSelectionPanel", &M::ModeSelectionPanel)

@@ -56,7 +56,7 @@ void ModeSelection::WatchAdToUnlockMode() {
 
 // The reward dispatch calls this once the ad has been watched; the unlock
 // lands a second later, after the ad's overlay has gone.
-void ModeSelection::UnlockMode() { invoke("delay", 1); }
+void ModeSelection::UnlockMode() { invoke(&ModeSelection::delay, 1); }
 
 void ModeSelection::delay() {
     saved::UnlockMode.set(currentMode, 1);

@@ -8,16 +8,13 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 
 namespace hs {
 
 namespace {
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 void set_text(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
@@ -38,7 +35,7 @@ void MomSelection::describe(RecordType<MomSelection>& r) {
 }
 
 void MotherSelection::on_enable() {
-    show(momRootObj, true);
+    show_if_set(momRootObj);
     currentMom = saved::SelectedMother.get();
     if (currentMom < 0 || currentMom >= static_cast<int>(Mothers.size())) {
         // A stored choice the scene no longer has: show the first mother.
@@ -52,7 +49,7 @@ void MotherSelection::on_enable() {
 void MotherSelection::ChooseMom(int index) {
     const MomSelection& chosen = mom(index);
     currentMom = index;
-    for (std::size_t i = 0; i < Mothers.size(); ++i) show(Mothers[i].model, static_cast<int>(i) == index);
+    for (std::size_t i = 0; i < Mothers.size(); ++i) show_if_set(Mothers[i].model, static_cast<int>(i) == index);
     set_text(momPriceText, price_text(chosen.price));
     UpdateUI();
 }
@@ -73,11 +70,11 @@ bool MotherSelection::locked(int index) const { return index != 0 && saved::Unlo
 void MotherSelection::UpdateUI() {
     set_text(coinsText, std::to_string(saved::Coins.get()));
     if (locked(currentMom)) {
-        show(BuyBtn, true);
-        show(SelectBtn, false);
+        show_if_set(BuyBtn);
+        hide_if_set(SelectBtn);
     } else {
-        show(BuyBtn, false);
-        show(SelectBtn, true);
+        hide_if_set(BuyBtn);
+        show_if_set(SelectBtn);
         set_text(momPriceText, "Purchased");
     }
 }
@@ -85,8 +82,8 @@ void MotherSelection::UpdateUI() {
 void MotherSelection::BuyMom() {
     const int price = mom(currentMom).price;
     if (saved::Coins.get() < price) {
-        show(momRootObj, false);
-        show(GetCoinsScreen, true);
+        hide_if_set(momRootObj);
+        show_if_set(GetCoinsScreen);
         return;
     }
     saved::Coins.add(-price);
@@ -100,7 +97,7 @@ void MotherSelection::WatchAd() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowRewardedAd(); });
 }
 
-void MotherSelection::WatchAdCallback() { invoke("DelayReward", 1); }
+void MotherSelection::WatchAdCallback() { invoke(&MotherSelection::DelayReward, 1); }
 
 // Unlocks whichever mother is on view when it runs.
 void MotherSelection::DelayReward() {
@@ -110,15 +107,15 @@ void MotherSelection::DelayReward() {
 }
 
 void MotherSelection::HideWatchAdScreen() {
-    show(GetCoinsScreen, false);
-    show(momRootObj, true);
+    hide_if_set(GetCoinsScreen);
+    show_if_set(momRootObj);
 }
 
 void MotherSelection::SelectMom() {
     saved::SelectedMother.set(currentMom);
     prefs().save();
-    show(momRootObj, false);
-    show(garageScreen, true);
+    hide_if_set(momRootObj);
+    show_if_set(garageScreen);
     AdsManager::Request([](AdsManager& ads) {
         ads.AnalyticsEvent("MomSelectToGarage");
         ads.ShowInterstitialAd(false);
@@ -127,9 +124,9 @@ void MotherSelection::SelectMom() {
 }
 
 void MotherSelection::BackToModes() {
-    if (MainMenu* menu = MainMenu::instance.get()) show(menu->nextBtnOnModes, false);
-    show(momRootObj, false);
-    show(ModeSelectionScreen, true);
+    if (MainMenu* menu = MainMenu::instance.get()) hide_if_set(menu->nextBtnOnModes);
+    hide_if_set(momRootObj);
+    show_if_set(ModeSelectionScreen);
     game_object().set_active(false);
 }
 

@@ -34,9 +34,20 @@ TypeInfo& register_dynamic_type(const std::string& name, const std::function<voi
 
 bool is_dynamic_type(std::string_view name) { return dynamic_types().count(name) != 0; }
 
+FieldInfo& add_dynamic_field(TypeInfo& t, std::string name, FieldNeed need, const FieldType& type,
+                             std::function<void*(Component&)> address) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.codec = &type.codec();
+    f.required = need == FieldNeed::Required;
+    f.address = [address = std::move(address)](void* owner) -> void* { return address(*static_cast<Component*>(owner)); };
+    t.fields.push_back(std::move(f));
+    return t.fields.back();
+}
+
 void add_dynamic_operation(TypeInfo& t, std::string name, std::function<void(Component&)> call) {
-    t.operations.push_back({std::move(name), OperationInfo::Arg::None,
-                            [call = std::move(call)](Component& c, const OpArg&) { call(c); }, {}});
+    t.operations.push_back(
+        {std::move(name), ValueKind::None, [call = std::move(call)](Component& c, const Value&) { call(c); }, {}});
 }
 
 namespace detail {

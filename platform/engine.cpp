@@ -354,11 +354,11 @@ std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
 
 // ---- operations -----------------------------------------------------------------
 
-bool Engine::call_operation(Component& c, std::string_view operation, const OpArg* arg) {
+bool Engine::call_operation(Component& c, std::string_view operation, const Value* arg) {
     const TypeInfo& t = c.type();
-    bool with_arg = arg && arg->kind != OpArg::Kind::None;
+    bool with_arg = arg && arg->kind != ValueKind::None;
     if (const OperationInfo* op = t.find_operation(operation, with_arg)) {
-        OpArg none;
+        Value none;
         return guarded(&c, operation, [&] { op->call(c, with_arg ? *arg : none); });
     }
     if (!with_arg)
@@ -368,9 +368,6 @@ bool Engine::call_operation(Component& c, std::string_view operation, const OpAr
                 return true;
             }
         }
-    bool taken = false;
-    bool ran = guarded(&c, operation, [&] { taken = c.call_named(operation, arg); });
-    if (taken) return ran;
     report(&c, operation, "no such operation" + std::string(with_arg ? " taking an argument" : ""));
     return false;
 }
@@ -551,7 +548,7 @@ void Engine::run_invokes() {
             e->cancelled = true;
         }
         const OperationInfo* op = c->type().find_operation(e->operation, false);
-        OpArg none;
+        Value none;
         if (op) guarded(c, e->operation, [&] { op->call(*c, none); });
     }
     m_invokes.erase(std::remove_if(m_invokes.begin(), m_invokes.end(),

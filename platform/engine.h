@@ -114,7 +114,7 @@ public:
     void report(const Component* c, std::string_view operation, std::string_view what);
 
     // Bindings and the runner call operations by name.
-    bool call_operation(Component& c, std::string_view operation, const struct OpArg* arg = nullptr);
+    bool call_operation(Component& c, std::string_view operation, const struct Value* arg = nullptr);
 
     // Routines and delayed calls (used by Script).
     void start_routine(Component& owner, std::string name, Routine routine);

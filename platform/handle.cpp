@@ -42,13 +42,26 @@ void HandleTable::release(Id id) {
     free_list().push_back(id.index);
 }
 
-void throw_missing_reference(const char* type_name) {
+namespace {
+
+std::string readable_type(const char* type_name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type_name;
     if (name.rfind("hs::", 0) == 0) name = name.substr(4);
-    throw std::runtime_error("missing reference: a required " + name + " is not set or was destroyed");
+    return name;
+}
+
+}  // namespace
+
+void throw_missing_reference(const char* type_name) {
+    throw std::runtime_error("missing reference: a required " + readable_type(type_name) + " is not set or was destroyed");
+}
+
+void throw_missing_reference(std::string_view field, const char* type_name) {
+    throw std::runtime_error("missing reference: " + std::string(field) + " (" + readable_type(type_name) +
+                             ") is not set or was destroyed");
 }
 
 }  // namespace hs

@@ -4,6 +4,7 @@
 // slot had when the handle was made. Reading a handle checks the generation,
 // so a handle to a destroyed object reads empty and never dangles.
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -70,8 +71,12 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-    // A required reference: throws a clear "missing reference" error when empty.
+    // The object, or null: for a reference that may be empty.
+    //   if (GameObject* panel = PausePanel.get()) ...
+    // A required one: throws a clear "missing reference" error when empty,
+    // naming the field when given ("missing reference: Player is not set...").
     T* require() const;
+    T* require(std::string_view field) const;
 
     HandleTable::Id raw_id() const { return m_id; }
 
@@ -80,11 +85,19 @@ private:
 };
 
 [[noreturn]] void throw_missing_reference(const char* type_name);
+[[noreturn]] void throw_missing_reference(std::string_view field, const char* type_name);
 
 template <class T>
 T* Ref<T>::require() const {
     T* p = get();
     if (!p) throw_missing_reference(typeid(T).name());
+    return p;
+}
+
+template <class T>
+T* Ref<T>::require(std::string_view field) const {
+    T* p = get();
+    if (!p) throw_missing_reference(field, typeid(T).name());
     return p;
 }
 

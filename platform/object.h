@@ -31,9 +31,6 @@ public:
     // The name scenarios and bindings address this script by: its type's,
     // except for data-driven scripts that carry a name of their own.
     virtual const std::string& script_name() const { return type_name(); }
-    // Data-driven scripts answer operations that are not in their type's
-    // table (a stage of a stage runner). True when this one took the call.
-    virtual bool call_named(std::string_view /*operation*/, const struct OpArg* /*arg*/) { return false; }
 
     bool enabled() const { return m_enabled; }
     void set_enabled(bool enabled);

@@ -19,7 +19,7 @@ const FieldInfo* TypeInfo::find_static_field(std::string_view n) const {
 const OperationInfo* TypeInfo::find_operation(std::string_view n, bool with_arg) const {
     // Later registrations (a subclass's own) win over inherited ones.
     for (auto it = operations.rbegin(); it != operations.rend(); ++it)
-        if (it->name == n && (it->arg != OperationInfo::Arg::None) == with_arg) return &*it;
+        if (it->name == n && (it->param != ValueKind::None) == with_arg) return &*it;
     return nullptr;
 }
 
@@ -32,6 +32,23 @@ const RoutineInfo* TypeInfo::find_routine(std::string_view n) const {
     for (auto it = routines.rbegin(); it != routines.rend(); ++it)
         if (it->name == n) return &*it;
     return nullptr;
+}
+
+std::string call_problem(const TypeInfo& t, std::string_view script, std::string_view operation, const Value& arg,
+                         ArgumentFrom from) {
+    const std::string call = std::string(script) + "." + std::string(operation);
+    const bool takes_none = t.find_operation(operation, false) || t.find_routine(operation);
+    if (from == ArgumentFrom::Control) {
+        if (t.find_operation(operation, true)) return {};
+    } else if (arg.is_none()) {
+        if (takes_none) return {};
+        if (t.find_operation(operation, true)) return call + " needs an argument";
+    } else if (const OperationInfo* op = t.find_operation(operation, true)) {
+        if (fits(arg, op->param)) return {};
+        return call + " takes " + kind_phrase(op->param) + ", not " + arg.to_string();
+    }
+    if (takes_none) return call + " takes no argument";
+    return std::string(script) + " has no operation \"" + std::string(operation) + "\"";
 }
 
 TypeRegistry& TypeRegistry::get() {
@@ -101,12 +118,10 @@ void StringCodec::read_json(void* p, const nlohmann::json& j, LoadContext& ctx) 
     else ctx.error("expected a text, got " + json_type_name(j));
 }
 
-bool StringCodec::set(void* p, const Scalar& s) const {
-    if (auto* t = std::get_if<std::string>(&s)) {
-        *static_cast<std::string*>(p) = *t;
-        return true;
-    }
-    return false;
+bool StringCodec::set(void* p, const Value& s) const {
+    if (!fits(s, ValueKind::Text)) return false;
+    *static_cast<std::string*>(p) = s.s;
+    return true;
 }
 
 void throw_bad_argument(const std::string& why) { throw std::invalid_argument("bad argument: " + why); }

@@ -34,8 +34,6 @@ class Routine;
 class LoadContext;
 class RecordInfo;
 
-enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, Reference, List, Record };
-
 // How one C++ type is read from a scene file and read or set by name.
 class Codec {
 public:
@@ -44,8 +42,9 @@ public:
     virtual std::string describe() const = 0;  // "int", "list of GameObject", ...
     virtual void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const = 0;
     virtual nlohmann::ordered_json write_json(const void* p) const = 0;
-    virtual Scalar get(const void*) const { return {}; }
-    virtual bool set(void*, const Scalar&) const { return false; }
+    // Read and set by name; set takes what fits() lets through for kind().
+    virtual Value get(const void*) const { return {}; }
+    virtual bool set(void*, const Value&) const { return false; }
     // References: the object referred to (a component's owner for component
     // references), or null.
     virtual GameObject* object(const void*) const { return nullptr; }
@@ -62,6 +61,9 @@ public:
 };
 
 template <class T> const Codec& codec_of();
+
+// Whether a scene must set a field (validate reports an empty required one).
+enum class FieldNeed { Optional, Required };
 
 struct FieldInfo {
     std::string name;
@@ -137,10 +139,9 @@ MemberTest member_test(F fn) {
 }  // namespace detail
 
 struct OperationInfo {
-    enum class Arg { None, Bool, Int, Float, String, Object };
     std::string name;
-    Arg arg = Arg::None;
-    std::function<void(Component&, const OpArg&)> call;
+    ValueKind param = ValueKind::None;  // what its one argument is; None: it takes none
+    std::function<void(Component&, const Value&)> call;
     MemberTest is_member;
 };
 
@@ -158,6 +159,9 @@ public:
     std::vector<FieldInfo> static_fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    // The class-level reference the type publishes its live instance in
+    // (declared with shared_instance), or empty.
+    std::string shared_instance;
     bool has_update = false, has_fixed_update = false, has_late_update = false;
 
     const FieldInfo* find_field(std::string_view n) const;   // instance, then class-level
@@ -186,6 +190,18 @@ private:
     }
 };
 
+// Where a call's argument comes from: written with the call, or the value of
+// the control that fires it (a slider's, a toggle's).
+enum class ArgumentFrom { Call, Control };
+
+// Why `operation` cannot be called on a script of type `t` (named `script` in
+// the message) with `arg` (none: without one), as the engine picks the
+// operation and converts the argument; empty when it can. Validate and the
+// scenario runner check calls with it, so they reject a wrong one alike:
+// "DemoCounter.AddAmount takes a whole number, not \"two\"".
+std::string call_problem(const TypeInfo& t, std::string_view script, std::string_view operation, const Value& arg,
+                         ArgumentFrom from = ArgumentFrom::Call);
+
 class TypeRegistry {
 public:
     static TypeRegistry& get();
@@ -212,51 +228,41 @@ const TypeInfo& type_of() { return type_info_storage<T>(); }
 
 namespace detail {
 
-template <class P> struct ArgTraits;
-template <> struct ArgTraits<void> { static constexpr auto kind = OperationInfo::Arg::None; };
-
+// What an operation's parameter of C++ type P takes.
 template <class P>
-OperationInfo::Arg arg_kind() {
+constexpr ValueKind param_kind() {
     using D = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<D, bool>) return OperationInfo::Arg::Bool;
-    else if constexpr (std::is_integral_v<D>) return OperationInfo::Arg::Int;
-    else if constexpr (std::is_floating_point_v<D>) return OperationInfo::Arg::Float;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return OperationInfo::Arg::String;
-    else return OperationInfo::Arg::Object;
+    if constexpr (std::is_same_v<D, bool>) return ValueKind::Bool;
+    else if constexpr (std::is_integral_v<D>) return ValueKind::Int;
+    else if constexpr (std::is_floating_point_v<D>) return ValueKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ValueKind::Text;
+    else if constexpr (std::is_pointer_v<D>) return ValueKind::Object;
+    else static_assert(sizeof(D) == 0, "unsupported operation argument type");
 }
 
 [[noreturn]] void throw_bad_argument(const std::string& why);
 
+// The argument as the parameter's C++ type, by the rule of fits().
 template <class P>
-std::remove_cvref_t<P> convert_arg(const OpArg& a) {
+std::remove_cvref_t<P> convert_arg(const Value& a) {
     using D = std::remove_cvref_t<P>;
-    using K = OpArg::Kind;
+    constexpr ValueKind kind = param_kind<P>();
+    if (!fits(a, kind) || (kind == ValueKind::Object && !a.object))
+        throw_bad_argument("expected " + kind_phrase(kind) + ", got " + a.to_string());
     if constexpr (std::is_same_v<D, bool>) {
-        if (a.kind == K::Bool) return a.b;
-        if (a.kind == K::Int) return a.i != 0;
-        throw_bad_argument("expected true or false, got " + a.text());
+        return to_bool(a);
     } else if constexpr (std::is_integral_v<D>) {
-        if (a.kind == K::Int) return static_cast<D>(a.i);
-        if (a.kind == K::Bool) return static_cast<D>(a.b);
-        throw_bad_argument("expected a whole number, got " + a.text());
+        return static_cast<D>(to_int(a));
     } else if constexpr (std::is_floating_point_v<D>) {
-        if (a.kind == K::Int || a.kind == K::Float) return static_cast<D>(a.f);
-        throw_bad_argument("expected a number, got " + a.text());
+        return static_cast<D>(to_float(a));
     } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
-        if (a.kind == K::String) return a.s;
-        throw_bad_argument("expected a text, got " + a.text());
+        return a.s;
     } else if constexpr (std::is_same_v<D, GameObject*>) {
-        if (a.kind == K::Object && a.object) return a.object.get();
-        throw_bad_argument("expected an object, got " + a.text());
-    } else if constexpr (std::is_pointer_v<D>) {
-        using C = std::remove_pointer_t<D>;
-        if (a.kind == K::Object && a.object) {
-            if (C* c = a.object->template get_component<C>()) return c;
-            throw_bad_argument("object " + a.object->path() + " has no " + type_of<C>().name);
-        }
-        throw_bad_argument("expected an object, got " + a.text());
+        return a.object.get();
     } else {
-        static_assert(sizeof(D) == 0, "unsupported operation argument type");
+        using C = std::remove_pointer_t<D>;
+        if (C* c = a.object->template get_component<C>()) return c;
+        throw_bad_argument("object " + a.object->path() + " has no " + type_of<C>().name);
     }
 }
 
@@ -295,6 +301,15 @@ public:
         return *this;
     }
 
+    // The class-level reference where the type publishes its live instance
+    // (Game_Controller::instance, AdsManager::Instance): what a call by the
+    // type's name reaches first. Declared like any class-level field.
+    template <class V>
+    ComponentType& shared_instance(std::string name, Ref<V>* address) {
+        m_info.shared_instance = name;
+        return static_field(std::move(name), address);
+    }
+
     // Runs after the field declared last is set by name (scene file, scenario).
     ComponentType& after_set(void (T::*fn)()) {
         if (m_last) m_last->after_set = [fn](void* owner) { (static_cast<T*>(static_cast<Component*>(owner))->*fn)(); };
@@ -309,26 +324,25 @@ public:
 
     ComponentType& operation(std::string name, void (T::*fn)()) {
         return add_op(
-            std::move(name), OperationInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); },
+            std::move(name), ValueKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); },
             detail::member_test(fn));
     }
     template <class P>
     ComponentType& operation(std::string name, void (T::*fn)(P)) {
         return add_op(
-            std::move(name), detail::arg_kind<P>(),
-            [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(detail::convert_arg<P>(a)); },
+            std::move(name), detail::param_kind<P>(),
+            [fn](Component& c, const Value& a) { (static_cast<T&>(c).*fn)(detail::convert_arg<P>(a)); },
             detail::member_test(fn));
     }
     // Operations written as lambdas, for overloads or small glue.
     template <class F>
         requires std::is_invocable_v<F, T&>
     ComponentType& operation(std::string name, F fn) {
-        return add_op(std::move(name), OperationInfo::Arg::None,
-                      [fn](Component& c, const OpArg&) { fn(static_cast<T&>(c)); });
+        return add_op(std::move(name), ValueKind::None, [fn](Component& c, const Value&) { fn(static_cast<T&>(c)); });
     }
     template <class P, class F>
     ComponentType& operation_with(std::string name, F fn) {
-        return add_op(std::move(name), detail::arg_kind<P>(), [fn](Component& c, const OpArg& a) {
+        return add_op(std::move(name), detail::param_kind<P>(), [fn](Component& c, const Value& a) {
             fn(static_cast<T&>(c), detail::convert_arg<P>(a));
         });
     }
@@ -347,9 +361,9 @@ public:
     }
 
 private:
-    ComponentType& add_op(std::string name, OperationInfo::Arg arg, std::function<void(Component&, const OpArg&)> call,
+    ComponentType& add_op(std::string name, ValueKind param, std::function<void(Component&, const Value&)> call,
                           MemberTest is_member = {}) {
-        m_info.operations.push_back({std::move(name), arg, std::move(call), std::move(is_member)});
+        m_info.operations.push_back({std::move(name), param, std::move(call), std::move(is_member)});
         return *this;
     }
     TypeInfo& m_info;
@@ -437,36 +451,30 @@ public:
         ctx.error("expected " + describe() + ", got " + json_type_name(j));
     }
     nlohmann::ordered_json write_json(const void* p) const override { return *static_cast<const T*>(p); }
-    Scalar get(const void* p) const override {
+    Value get(const void* p) const override {
         T v = *static_cast<const T*>(p);
-        if constexpr (std::is_same_v<T, bool>) return v;
-        else if constexpr (std::is_integral_v<T>) return static_cast<long long>(v);
-        else return static_cast<double>(v);
+        if constexpr (std::is_same_v<T, bool>) return Value::of_bool(v);
+        else if constexpr (std::is_integral_v<T>) return Value::of_int(static_cast<long long>(v));
+        else return Value::of_float(static_cast<double>(v));
     }
-    bool set(void* p, const Scalar& s) const override {
+    bool set(void* p, const Value& s) const override {
+        if (!fits(s, kind())) return false;
         T& v = *static_cast<T*>(p);
-        if constexpr (std::is_same_v<T, bool>) {
-            if (auto* b = std::get_if<bool>(&s)) { v = *b; return true; }
-            if (auto* i = std::get_if<long long>(&s)) { v = *i != 0; return true; }
-        } else if constexpr (std::is_integral_v<T>) {
-            if (auto* i = std::get_if<long long>(&s)) { v = static_cast<T>(*i); return true; }
-            if (auto* b = std::get_if<bool>(&s)) { v = *b; return true; }
-        } else {
-            if (auto* i = std::get_if<long long>(&s)) { v = static_cast<T>(*i); return true; }
-            if (auto* d = std::get_if<double>(&s)) { v = static_cast<T>(*d); return true; }
-        }
-        return false;
+        if constexpr (std::is_same_v<T, bool>) v = to_bool(s);
+        else if constexpr (std::is_integral_v<T>) v = static_cast<T>(to_int(s));
+        else v = static_cast<T>(to_float(s));
+        return true;
     }
 };
 
 class StringCodec final : public Codec {
 public:
-    ValueKind kind() const override { return ValueKind::String; }
+    ValueKind kind() const override { return ValueKind::Text; }
     std::string describe() const override { return "text"; }
     void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override;
     nlohmann::ordered_json write_json(const void* p) const override { return *static_cast<const std::string*>(p); }
-    Scalar get(const void* p) const override { return *static_cast<const std::string*>(p); }
-    bool set(void* p, const Scalar& s) const override;
+    Value get(const void* p) const override { return Value::of_text(*static_cast<const std::string*>(p)); }
+    bool set(void* p, const Value& s) const override;
     bool empty(const void* p) const override { return static_cast<const std::string*>(p)->empty(); }
 };
 
@@ -513,15 +521,14 @@ public:
     nlohmann::ordered_json write_json(const void* p) const override {
         return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
     }
-    Scalar get(const void* p) const override {
-        return std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]);
+    Value get(const void* p) const override {
+        return Value::of_text(std::string(EnumNames<E>::names[static_cast<std::size_t>(*static_cast<const E*>(p))]));
     }
-    bool set(void* p, const Scalar& s) const override {
-        if (auto* t = std::get_if<std::string>(&s)) {
-            auto& names = EnumNames<E>::names;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (*t == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return true; }
-        }
+    bool set(void* p, const Value& s) const override {
+        if (!fits(s, ValueKind::Enum)) return false;
+        auto& names = EnumNames<E>::names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (s.s == names[i]) { *static_cast<E*>(p) = static_cast<E>(i); return true; }
         return false;
     }
 };
@@ -531,7 +538,7 @@ public:
 template <class T>
 class RefCodec final : public Codec {
 public:
-    ValueKind kind() const override { return ValueKind::Reference; }
+    ValueKind kind() const override { return ValueKind::Object; }
     std::string describe() const override {
         if constexpr (std::is_same_v<T, GameObject>) return "reference to an object";
         else return "reference to a " + type_of<T>().name;
@@ -580,10 +587,11 @@ public:
         else return nullptr;
     }
     bool empty(const void* p) const override { return !*static_cast<const Ref<T>*>(p); }
-    Scalar get(const void* p) const override {
+    // The path of the object referred to; none when empty.
+    Value get(const void* p) const override {
         GameObject* o = object(p);
-        if (!o) return std::monostate{};
-        return o->path();
+        if (!o) return {};
+        return Value::of_text(o->path());
     }
 };
 
@@ -661,11 +669,11 @@ public:
         const T v = static_cast<const std::atomic<T>*>(p)->load();
         return codec_of<T>().write_json(&v);
     }
-    Scalar get(const void* p) const override {
+    Value get(const void* p) const override {
         const T v = static_cast<const std::atomic<T>*>(p)->load();
         return codec_of<T>().get(&v);
     }
-    bool set(void* p, const Scalar& s) const override {
+    bool set(void* p, const Value& s) const override {
         auto& a = *static_cast<std::atomic<T>*>(p);
         T v = a.load();
         if (!codec_of<T>().set(&v, s)) return false;
@@ -683,12 +691,13 @@ template <class T, class A> struct is_vector<std::vector<T, A>> : std::true_type
 
 }  // namespace detail
 
-const Codec& op_arg_codec();
+// Fields that hold a loose value (a binding's argument).
+const Codec& value_codec();
 
 template <class T>
 const Codec& codec_of() {
-    if constexpr (std::is_same_v<T, OpArg>) {
-        return op_arg_codec();
+    if constexpr (std::is_same_v<T, Value>) {
+        return value_codec();
     } else if constexpr (std::is_same_v<T, std::string>) {
         static const detail::StringCodec c;
         return c;

@@ -12,19 +12,19 @@ namespace {
 
 // Binding arguments in scene files: a number, true/false, a text, or
 // {"object": "Path/To/Object"}.
-class OpArgCodec final : public Codec {
+class ValueCodec final : public Codec {
 public:
     ValueKind kind() const override { return ValueKind::Record; }
     std::string describe() const override { return "an argument (number, bool, text or {\"object\": path})"; }
     void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
-        OpArg& a = *static_cast<OpArg*>(p);
-        if (j.is_null()) a = OpArg::none();
-        else if (j.is_boolean()) a = OpArg::of_bool(j.get<bool>());
-        else if (j.is_number_integer()) a = OpArg::of_int(j.get<long long>());
-        else if (j.is_number()) a = OpArg::of_float(j.get<double>());
-        else if (j.is_string()) a = OpArg::of_string(j.get<std::string>());
+        Value& a = *static_cast<Value*>(p);
+        if (j.is_null()) a = Value::none();
+        else if (j.is_boolean()) a = Value::of_bool(j.get<bool>());
+        else if (j.is_number_integer()) a = Value::of_int(j.get<long long>());
+        else if (j.is_number()) a = Value::of_float(j.get<double>());
+        else if (j.is_string()) a = Value::of_text(j.get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
-            a.kind = OpArg::Kind::Object;
+            a.kind = ValueKind::Object;
             std::string path = j["object"].get<std::string>();
             std::string where = ctx.where();
             ctx.defer_reference([p, path, where](LoadContext& c) {
@@ -34,34 +34,25 @@ public:
                     c.error("reference \"" + path + "\" does not resolve to an object");
                     c.pop();
                 }
-                static_cast<OpArg*>(p)->object = o;
+                static_cast<Value*>(p)->object = o;
             });
         } else {
             ctx.error("expected " + describe() + ", got " + json_type_name(j));
         }
     }
     nlohmann::ordered_json write_json(const void* p) const override {
-        const OpArg& a = *static_cast<const OpArg*>(p);
+        const Value& a = *static_cast<const Value*>(p);
         switch (a.kind) {
-            case OpArg::Kind::None: return nullptr;
-            case OpArg::Kind::Bool: return a.b;
-            case OpArg::Kind::Int: return a.i;
-            case OpArg::Kind::Float: return a.f;
-            case OpArg::Kind::String: return a.s;
-            case OpArg::Kind::Object: return {{"object", a.object ? a.object->path() : std::string()}};
-        }
-        return nullptr;
-    }
-    Scalar get(const void* p) const override {
-        const OpArg& a = *static_cast<const OpArg*>(p);
-        switch (a.kind) {
-            case OpArg::Kind::Bool: return a.b;
-            case OpArg::Kind::Int: return a.i;
-            case OpArg::Kind::Float: return a.f;
-            case OpArg::Kind::String: return a.s;
-            default: return std::monostate{};
+            case ValueKind::None: return nullptr;
+            case ValueKind::Bool: return a.b;
+            case ValueKind::Int: return a.i;
+            case ValueKind::Float: return a.f;
+            case ValueKind::Text: return a.s;
+            case ValueKind::Object: return {{"object", a.object ? a.object->path() : std::string()}};
+            default: return nullptr;
         }
     }
+    Value get(const void* p) const override { return *static_cast<const Value*>(p); }
 };
 
 // A script on the object by its addressable name: the type name, or a data
@@ -74,8 +65,8 @@ Component* find_script(GameObject& o, std::string_view name) {
 
 }  // namespace
 
-const Codec& op_arg_codec() {
-    static const OpArgCodec c;
+const Codec& value_codec() {
+    static const ValueCodec c;
     return c;
 }
 
@@ -88,13 +79,17 @@ void Binding::describe(RecordType<Binding>& t) {
         .field("reach", &Binding::reach);
 }
 
-void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value) {
+void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const Value* value) {
     Engine& e = engine();
     // Copy: a handler may reload data that owns the list.
     std::vector<Binding> copy = bindings;
     for (const Binding& b : copy) {
         Component* script = nullptr;
         if (b.reach == BindingReach::LiveScript) {
+            if (auto why = unregistered_call(b.script, b.operation)) {
+                e.report(&source, b.operation, *why);
+                continue;
+            }
             script = live_script(b.script, Presence::Shown);
             if (!script) {
                 e.report(&source, b.operation, "no shown " + b.script + " for the binding");
@@ -108,8 +103,8 @@ void fire_bindings(const std::vector<Binding>& bindings, const Component& source
             }
             if (b.script.empty() && b.operation == "SetActive") {
                 // The object itself, as designers show and hide things from a control.
-                const OpArg* shown = b.pass_value ? value : &b.argument;
-                if (!shown || shown->kind != OpArg::Kind::Bool) {
+                const Value* shown = b.pass_value ? value : &b.argument;
+                if (!shown || shown->kind != ValueKind::Bool) {
                     e.report(&source, b.operation, "SetActive on " + target->path() + " needs true or false");
                     continue;
                 }
@@ -122,7 +117,7 @@ void fire_bindings(const std::vector<Binding>& bindings, const Component& source
                 continue;
             }
         }
-        const OpArg* arg = b.pass_value ? value : (b.argument.kind == OpArg::Kind::None ? nullptr : &b.argument);
+        const Value* arg = b.pass_value ? value : (b.argument.kind == ValueKind::None ? nullptr : &b.argument);
         e.call_operation(*script, b.operation, arg);
     }
 }
@@ -243,7 +238,7 @@ void Slider::set_value(float v) {
     float n = clamp(v);
     if (n == m_value) return;
     m_value = n;
-    OpArg value = OpArg::of_float(n);
+    Value value = Value::of_float(n);
     fire_bindings(on_value_changed, *this, &value);
 }
 
@@ -300,7 +295,7 @@ void Scrollbar::set_value(float v) {
     float n = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
     if (n == m_value) return;
     m_value = n;
-    OpArg value = OpArg::of_float(n);
+    Value value = Value::of_float(n);
     fire_bindings(on_value_changed, *this, &value);
 }
 
@@ -314,7 +309,7 @@ void Scrollbar::describe(ComponentType<Scrollbar>& t) {
 void Toggle::set_on(bool on) {
     if (on == m_on) return;
     m_on = on;
-    OpArg value = OpArg::of_bool(on);
+    Value value = Value::of_bool(on);
     fire_bindings(on_value_changed, *this, &value);
 }
 

@@ -34,7 +34,7 @@ struct Binding {
     std::string script;     // a script type (or a data script's own name) on target;
                             // empty with operation "SetActive" (true/false): the target itself
     std::string operation;  // its operation or routine
-    OpArg argument;         // none, a number, bool, text, or {"object": "path"}
+    Value argument;         // none, a number, bool, text, or {"object": "path"}
     bool pass_value = false;  // pass the control's value (sliders, scrollbars, toggles)
     BindingReach reach = BindingReach::Object;
     static void describe(RecordType<Binding>& t);
@@ -42,7 +42,7 @@ struct Binding {
 
 // Calls every binding in order inside the engine's catch. A live-script
 // binding whose script has no shown instance is reported and skipped.
-void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const OpArg* value = nullptr);
+void fire_bindings(const std::vector<Binding>& bindings, const Component& source, const Value* value = nullptr);
 
 enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Stretch };
 template <> struct EnumNames<Anchor> {

@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/services.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 // The cycle is seven days long, whatever the list holds.
 constexpr int k_cycle_days = 7;
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
 
 }  // namespace
 
@@ -41,8 +38,8 @@ void DailyRewadsInterface::open() {
     reward = 0;
     rewardName.clear();
     fill_calendar();
-    show(Coins2xButton, false);
-    show(RewardPopUpScreen, false);
+    hide_if_set(Coins2xButton);
+    hide_if_set(RewardPopUpScreen);
     invoke(&DailyRewadsInterface::CheckReward, 1);
 }
 
@@ -87,12 +84,12 @@ void DailyRewadsInterface::CheckReward() {
         b.DayText->text = "Today Reward";
         b.ShowPicture(day_reward(today).AvailableBtn);
         b.SetScale(HighlightedScale);
-        show(RewardsButtonsScreen, true);
+        show_if_set(RewardsButtonsScreen);
         debug_log().info("Reward is Available Now!");
         collect_label("Claim");
     } else {
         debug_log().info("Reward is not Available! Come back tomorrow.");
-        show(Coins2xButton, false);
+        hide_if_set(Coins2xButton);
         collect_label("Claimed");
     }
 }
@@ -110,13 +107,13 @@ void DailyRewadsInterface::CollectReward() {
         debug_log().info("collect reward " + std::to_string(today));
         reward = r.RewardAmount;
         rewardName = r.RewardName;
-        show(Coins2xButton, true);
+        show_if_set(Coins2xButton);
         RewardPopText->text = "You Got " + std::to_string(reward) + " " + rewardName + " !";
     } else {
         RewardPopText->text = "Reward is Not Available, Come Tomorrow !";
-        show(Coins2xButton, false);
+        hide_if_set(Coins2xButton);
     }
-    show(RewardPopUpScreen, true);
+    show_if_set(RewardPopUpScreen);
 }
 
 void DailyRewadsInterface::Coins2X() {
@@ -127,7 +124,7 @@ void DailyRewadsInterface::Coins2X() {
 void DailyRewadsInterface::Coins2xCallback() {
     reward *= 2;
     debug_log().info("Coins 2x : " + std::to_string(reward));
-    show(Coins2xButton, false);
+    hide_if_set(Coins2xButton);
     RewardPopText->text = "Congratulations! Your Reward is " + std::to_string(reward);
 }
 
@@ -140,8 +137,8 @@ void DailyRewadsInterface::CloseScreens() {
     }
     reward = 0;
     rewardName.clear();
-    show(RewardPopUpScreen, false);
-    show(RewardsButtonsScreen, false);
+    hide_if_set(RewardPopUpScreen);
+    hide_if_set(RewardsButtonsScreen);
 }
 
 RewardButton& DailyRewadsInterface::button(int day) {
@@ -160,7 +157,7 @@ const RewardScriptable& DailyRewadsInterface::day_reward(int day) const {
 
 void DailyRewadsInterface::describe(ComponentType<DailyRewadsInterface>& t) {
     using D = DailyRewadsInterface;
-    t.static_field("Instance", &D::Instance)
+    t.shared_instance("Instance", &D::Instance)
         .field("DailyRewards", &D::DailyRewards)
         .field("DailyRewardsButton", &D::DailyRewardsButton)
         .field("normalScale", &D::normalScale)

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/show.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
 #include "rewards/SpinnerItem.h"
@@ -9,14 +10,6 @@
 namespace hs {
 
 Ref<GiftSpinner> GiftSpinner::Instance;
-
-namespace {
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->set_active(shown);
-}
-
-}  // namespace
 
 void GiftSpinner::awake() {
     Instance = this;
@@ -34,10 +27,10 @@ void GiftSpinner::start() {
 }
 
 void GiftSpinner::on_enable() {
-    show(RewardPopUpScreen, false);
+    hide_if_set(RewardPopUpScreen);
     SpinsLeft = saved::Spins.get();
     spinsText->text = std::to_string(SpinsLeft);
-    show(alertPanel, false);
+    hide_if_set(alertPanel);
     // A spin cut short by leaving the screen (which stops the wheel) is
     // judged as soon as the screen is back: the push is not lost.
     if (m_unjudged) isSpinned = true;
@@ -45,7 +38,7 @@ void GiftSpinner::on_enable() {
 
 void GiftSpinner::RotateWheel() {
     if (SpinsLeft <= 0) {
-        show(alertPanel, true);
+        show_if_set(alertPanel);
         return;
     }
     SpinsLeft -= 1;
@@ -94,7 +87,7 @@ void GiftSpinner::UpdatePopScreen(int amount, const Picture& rwrdImg) {
     // The picture at its own size: a sprite brings its size, a plain colour
     // keeps the icon's.
     RewardIcon->set_picture(rwrdImg);
-    show(RewardPopUpScreen, true);
+    show_if_set(RewardPopUpScreen);
 }
 
 void GiftSpinner::WatchVideo2X() {
@@ -110,12 +103,12 @@ void GiftSpinner::Double_Coins() {
 
 void GiftSpinner::CollectCoins() {
     saved::Coins.add(currentReward);
-    show(RootObject, false);
+    hide_if_set(RootObject);
 }
 
 void GiftSpinner::describe(ComponentType<GiftSpinner>& t) {
     using G = GiftSpinner;
-    t.static_field("Instance", &G::Instance)
+    t.shared_instance("Instance", &G::Instance)
         .field("Wheel", &G::Wheel)
         .field("minTorque", &G::minTorque)
         .field("maxTorque", &G::maxTorque)

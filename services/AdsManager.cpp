@@ -108,12 +108,15 @@ void AdsManager::awake() {
         return;
     }
     Instance = this;
+    startup_ads_seat().take(*this);
     if (!adSettingAsset.empty()) AdSetting::ReadFile(AdSetting::AssetPath(adSettingAsset), adSetting);
     adSetting.OnEnable();
     for (std::size_t i = 0; i < adSetting.Banner.size(); ++i) adSetting.Banner[i].attach(*this, static_cast<int>(i));
     DebugLogs = adSetting.Debugging;
     if (fbAnalytics) fbAnalytics->eventKey = adSetting.Eventkey;
 }
+
+void AdsManager::on_destroy() { startup_ads_seat().leave(*this); }
 
 void AdsManager::start() {
     if (m_duplicate) return;
@@ -189,6 +192,10 @@ void AdsManager::ShowRewardedAd() {
     RequestAdmobInterstitial();
     if (!rewardedInterstitialAd.exists) RequestRewardedInterstitial();
     ShowRewardedPlacement();
+}
+
+void AdsManager::allow_interstitials() {
+    if (!adSetting.canShowAds) adSetting.EnableInterstitialNow();
 }
 
 void AdsManager::ShowAppOpenAd() {
@@ -516,7 +523,7 @@ void AdsManager::OnSecondShowEvent(const AdEvent& e, const std::string& placemen
 // ---- registration ------------------------------------------------------------------------------
 
 void AdsManager::describe(ComponentType<AdsManager>& t) {
-    t.static_field("Instance", &AdsManager::Instance)
+    t.shared_instance("Instance", &AdsManager::Instance)
         .field("TestMode", &AdsManager::TestMode)
         .field("AdsInitialized", &AdsManager::AdsInitialized)
         .field("Internet", &AdsManager::Internet)

@@ -47,10 +47,11 @@
 #include "services/AdObject.h"
 #include "services/AdSetting.h"
 #include "services/FireBaseHandler.h"
+#include "shell/StartupAds.h"
 
 namespace hs {
 
-class AdsManager : public Script {
+class AdsManager : public Script, public StartupAds {
 public:
     static Ref<AdsManager> Instance;
 
@@ -80,6 +81,7 @@ public:
     void start() override;
     void fixed_update() override;
     void update() override;
+    void on_destroy() override;
 
     // The guard (see above). A failure inside fn becomes one warning line.
     template <class F>
@@ -88,13 +90,15 @@ public:
     // ---- requests of the screens ----
     void ShowInterstitialAd(bool isPause);
     void ShowRewardedAd();
-    void ShowAppOpenAd();
+    void ShowAppOpenAd() override;
     void ShowBanner(int index);
     void HideBanner(int index);
     void DestroyBanner(int index);
     void LoadBanner();
     void AnalyticsEvent(const std::string& mode, int level, const std::string& _activity);
     void AnalyticsEvent(const std::string& _activity);
+
+    void allow_interstitials() override;
 
     // The reward dispatch; run by the networks' reward events, never by screens.
     void RewardUser();

@@ -92,7 +92,7 @@ void FireBaseHandler::log_event(const std::string& name) {
 }
 
 void FireBaseHandler::describe(ComponentType<FireBaseHandler>& t) {
-    t.static_field("Instance", &FireBaseHandler::Instance)
+    t.shared_instance("Instance", &FireBaseHandler::Instance)
         .field("dependencyStatus", &FireBaseHandler::dependencyStatus)
         .field("firebaseInitialized", &FireBaseHandler::firebaseInitialized)
         .field("eventKey", &FireBaseHandler::eventKey)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/services.h"
-#include "services/script_calls.h"
+#include "platform/script_lookup.h"
 #include "shell/saved_state.h"
 
 namespace hs {
@@ -39,7 +39,7 @@ void RateUs_Panel::submit() {
         device().open_url(GameLink);
         delay = 0.009;
     }
-    invoke("panelactive", delay);
+    invoke(&RateUs_Panel::panelactive, delay);
     saved::Reviewed.set(1);
 }
 

@@ -4,7 +4,7 @@
 
 namespace hs {
 
-void SplashScreen::start() { invoke("launch", 5); }
+void SplashScreen::start() { invoke(&SplashScreen::launch, 5); }
 
 void SplashScreen::launch() {
     // A scene that forgot the picture (the validator reports it) still reaches the menu.

@@ -17,7 +17,7 @@ const std::string& AnimalAI::clip(std::size_t i) const {
 
 void AnimalAI::start() {
     Anim = game_object().get_component<Animation>();
-    invoke_repeating("Animal_AI", k_first_after, k_every);
+    invoke_repeating(&AnimalAI::Animal_AI, k_first_after, k_every);
 }
 
 void AnimalAI::Animal_AI() {

@@ -2,7 +2,7 @@
 
 namespace hs {
 
-void AutoActivateWithDelay::start() { start_routine("DoAction"); }
+void AutoActivateWithDelay::start() { start_routine(&AutoActivateWithDelay::DoAction); }
 
 Routine AutoActivateWithDelay::DoAction() {
     co_await wait(Delay);

@@ -2,7 +2,7 @@
 
 namespace hs {
 
-void DisableObject::on_enable() { invoke("DisablePanel", DisableTime); }
+void DisableObject::on_enable() { invoke(&DisableObject::DisablePanel, DisableTime); }
 
 void DisableObject::DisablePanel() { game_object().set_active(false); }
 

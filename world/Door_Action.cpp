@@ -1,9 +1,9 @@
 #include "world/Door_Action.h"
 
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "world/PlayerHud.h"
 #include "world/StoryHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -20,7 +20,7 @@ void Door_Action::on_trigger_exit(GameObject& other) {
 
 void Door_Action::Open() {
     if (!_this) return;
-    start_routine("Open_Delay");
+    start_routine(&Door_Action::Open_Delay);
     StoryHost* story = story_host();
     if (GameObject* player = story ? story->played_character() : nullptr) {
         if (GameObject* knob = door_knob.get()) player->look_at(*knob);

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/media.h"
+#include "platform/show.h"
 #include "shell/saved_state.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

@@ -4,7 +4,7 @@
 
 namespace hs {
 
-void FoodItem::start() { invoke_repeating("blinking", 0.5, 0.5); }
+void FoodItem::start() { invoke_repeating(&FoodItem::blinking, 0.5, 0.5); }
 
 void FoodItem::blinking() {
     Renderer* mesh = FoodBox->get_component<Renderer>();

@@ -9,7 +9,7 @@ const glm::vec4 k_green{0, 1, 0, 1};
 
 void FootStepHighlight::start() {
     n = 0;
-    invoke_repeating("pointing", 0.5, directionspeed);
+    invoke_repeating(&FootStepHighlight::pointing, 0.5, directionspeed);
 }
 
 void FootStepHighlight::pointing() {

@@ -33,7 +33,7 @@ Ref<GameObject>* Hand_objects::slot(std::string_view name) {
 }
 
 void Hand_objects::describe(ComponentType<Hand_objects>& t) {
-    t.static_field("ins", &Hand_objects::ins);
+    t.shared_instance("ins", &Hand_objects::ins);
     for (auto& [n, member] : k_slots) t.field(n, member);
 }
 

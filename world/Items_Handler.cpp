@@ -1,14 +1,14 @@
 #include "world/Items_Handler.h"
 
 #include "platform/media.h"
+#include "platform/show.h"
 #include "platform/ui.h"
 #include "world/Hand_objects.h"
 #include "world/PlayerHud.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
-void Items_Handler::start() { invoke_repeating("blinking", 0.5, 0.5); }
+void Items_Handler::start() { invoke_repeating(&Items_Handler::blinking, 0.5, 0.5); }
 
 void Items_Handler::blinking() {
     if (Renderer* mesh = get_component<Renderer>()) mesh->set_enabled(!mesh->enabled());

@@ -70,25 +70,13 @@ bool slot_known(std::string_view name) {
     return !hands || hands->find_field(name);
 }
 
-template <class V>
-void add_field(TypeInfo& t, const LevelScriptField& f, std::size_t index) {
-    add_dynamic_field<V>(t, f.name, f.need,
-                         [index](Component& c) { return static_cast<LevelScript&>(c).slot<V>(index); });
-}
 
 }  // namespace
 
 LevelScript::LevelScript(const LevelScriptDef& def) : m_def(&def) {
-    m_values.reserve(def.fields.size());
-    for (const LevelScriptField& f : def.fields) {
-        switch (f.kind) {
-            case LevelFieldKind::Object: m_values.emplace_back(Ref<GameObject>()); break;
-            case LevelFieldKind::Objects: m_values.emplace_back(std::vector<Ref<GameObject>>()); break;
-            case LevelFieldKind::Animator: m_values.emplace_back(Ref<Animator>()); break;
-            case LevelFieldKind::Sound: m_values.emplace_back(Ref<AudioSource>()); break;
-            case LevelFieldKind::Image: m_values.emplace_back(Ref<Image>()); break;
-            case LevelFieldKind::Float: m_values.emplace_back(f.initial); break;
-        }
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        m_values.add(*def.fields[i].type);
+        if (float* v = m_values.get<float>(i)) *v = def.fields[i].initial;
     }
 }
 
@@ -268,14 +256,8 @@ void register_level_scripts() {
             t.create = [&def] { return std::unique_ptr<Component>(new LevelScript(def)); };
             for (std::size_t i = 0; i < def.fields.size(); ++i) {
                 const LevelScriptField& f = def.fields[i];
-                switch (f.kind) {
-                    case LevelFieldKind::Object: add_field<Ref<GameObject>>(t, f, i); break;
-                    case LevelFieldKind::Objects: add_field<std::vector<Ref<GameObject>>>(t, f, i); break;
-                    case LevelFieldKind::Animator: add_field<Ref<Animator>>(t, f, i); break;
-                    case LevelFieldKind::Sound: add_field<Ref<AudioSource>>(t, f, i); break;
-                    case LevelFieldKind::Image: add_field<Ref<Image>>(t, f, i); break;
-                    case LevelFieldKind::Float: add_field<float>(t, f, i); break;
-                }
+                add_dynamic_field(t, f.name, f.need, *f.type,
+                                  [i](Component& c) { return static_cast<LevelScript&>(c).slot(i); });
             }
             for (const LevelScriptStage& s : def.stages) {
                 if (is_entry_stage(s.name)) continue;

@@ -11,7 +11,6 @@
 // entry starts a second chain beside the first. An empty required field
 // stops its stage with one error line naming the script, stage and field.
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/media.h"
@@ -40,15 +39,12 @@ public:
     template <class V>
     V* field(std::string_view name) {
         for (std::size_t i = 0; i < m_def->fields.size(); ++i)
-            if (m_def->fields[i].name == name) return std::get_if<V>(&m_values[i]);
+            if (m_def->fields[i].name == name) return m_values.get<V>(i);
         return nullptr;
     }
-    template <class V>
-    V* slot(std::size_t index) { return std::get_if<V>(&m_values[index]); }
+    void* slot(std::size_t index) const { return m_values.at(index); }
 
 private:
-    using Value = std::variant<Ref<GameObject>, std::vector<Ref<GameObject>>, Ref<Animator>, Ref<AudioSource>,
-                               Ref<Image>, float>;
     enum class Flow { Next, Stop };
     struct Run {
         const LevelScriptStage& stage;
@@ -64,7 +60,7 @@ private:
     [[noreturn]] void missing(const std::string& field, const Run& run) const;
 
     const LevelScriptDef* m_def;
-    std::vector<Value> m_values;
+    FieldValues m_values;
 };
 
 // Registers every instance of the table as a script type (once per process;

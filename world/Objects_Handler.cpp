@@ -1,7 +1,7 @@
 #include "world/Objects_Handler.h"
 
+#include "platform/show.h"
 #include "world/StoryHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

@@ -1,8 +1,8 @@
 #include "world/Timer.h"
 
+#include "platform/show.h"
 #include "shell/saved_state.h"
 #include "world/countdown.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -30,18 +30,6 @@ void Timer::update() {
     countdown_frame(*this);
 }
 
-void Timer::describe(ComponentType<Timer>& t) {
-    t.static_field("timemanager", &Timer::timemanager)
-        .static_field("GameStarted", &Timer::GameStarted)
-        .static_field("timeup", &Timer::timeup)
-        .field("TimeDisplay", &Timer::TimeDisplay)
-        .field("TimeupPanel", &Timer::TimeupPanel)
-        .field("time", &Timer::time)
-        .field("LevelsTime", &Timer::LevelsTime)
-        .field("HurryupSound", &Timer::HurryupSound)
-        .field("timeupSound", &Timer::timeupSound)
-        .field("minutes", &Timer::minutes)
-        .field("seconds", &Timer::seconds);
-}
+void Timer::describe(ComponentType<Timer>& t) { describe_countdown(t, FieldNeed::Optional); }
 
 }  // namespace hs

@@ -1,8 +1,8 @@
 #include "world/Timer1.h"
 
+#include "platform/show.h"
 #include "world/LevelHost.h"
 #include "world/countdown.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -33,19 +33,9 @@ void Timer1::update() {
 }
 
 void Timer1::describe(ComponentType<Timer1>& t) {
-    t.static_field("timemanager", &Timer1::timemanager)
-        .static_field("GameStarted", &Timer1::GameStarted)
-        .static_field("timeup", &Timer1::timeup)
-        .field("TimeDisplay", &Timer1::TimeDisplay)
-        .required()
-        .field("TimeupPanel", &Timer1::TimeupPanel)
-        .field("time", &Timer1::time)
-        .field("LevelsTime", &Timer1::LevelsTime)
-        .field("HurryupSound", &Timer1::HurryupSound)
-        .field("timeupSound", &Timer1::timeupSound)
-        .field("minutes", &Timer1::minutes)
-        .field("seconds", &Timer1::seconds)
-        .field("onTimeUp", &Timer1::onTimeUp);
+    describe_countdown(t, FieldNeed::Required);
+    // The day clock also tells the scene when it runs out.
+    t.field("onTimeUp", &Timer1::onTimeUp);
 }
 
 }  // namespace hs

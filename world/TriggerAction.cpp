@@ -2,8 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/show.h"
 #include "world/ZoneDispatcher.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -32,7 +32,7 @@ void TriggerAction::Player_Triggered() {
         // Fires once.
         if (BoxCollider* box = get_component<BoxCollider>()) box->set_enabled(false);
     }
-    if (Isspeaking) invoke_repeating("startspeak", 0.2, 4);
+    if (Isspeaking) invoke_repeating(&TriggerAction::startspeak, 0.2, 4);
     if (IsTriggerObj) {
         show_if_set(Trig_ActiveObj);
         show_all(Enable_Obj);
@@ -51,7 +51,7 @@ void TriggerAction::on_trigger_exit(GameObject& other) {
 void TriggerAction::startspeak() {
     // n is never reset: the lines are spoken once per scene.
     if (n >= static_cast<int>(speakdialog.size())) {
-        cancel_invoke("startspeak");
+        cancel_invoke(&TriggerAction::startspeak);
         return;
     }
     GameObject* box = textPanel->child(0);

@@ -28,7 +28,7 @@ Animator& door_of_dummy_car() {
 
 }  // namespace
 
-void TyreBlastAnim::on_enable() { start_routine("PlayerActive"); }
+void TyreBlastAnim::on_enable() { start_routine(&TyreBlastAnim::PlayerActive); }
 
 Routine TyreBlastAnim::PlayerActive() {
     co_await wait(6.5);

@@ -2,10 +2,10 @@
 
 #include "platform/engine.h"
 #include "platform/media.h"
+#include "platform/show.h"
 #include "platform/ui.h"
 #include "world/PlayerHud.h"
 #include "world/StoryHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 

@@ -4,19 +4,12 @@
 
 #include "platform/media.h"
 #include "platform/physics.h"
+#include "platform/show.h"
 #include "world/StoryHost.h"
 
 namespace hs {
 
 bool Walk_Handler::IsMove = false;
-
-namespace {
-
-void show(GameObject* o, bool shown) {
-    if (o) o->set_active(shown);
-}
-
-}  // namespace
 
 void Walk_Handler::start() { IsMove = false; }
 
@@ -43,17 +36,17 @@ void Walk_Handler::on_trigger_enter(GameObject& other) {
     GameObject* car = rig.car;
     GameObject* dummy = rig.parked;
     if (car && dummy) car->copy_placement(*dummy);
-    show(car, true);
+    show_if_set(car);
     // The pick-up zone froze the car to let her walk over; the controls come
     // back now, so the car must be able to move again.
     if (Rigidbody* body = car ? car->get_component<Rigidbody>() : nullptr) body->set_kinematic(false);
-    show(dummy, false);
-    show(rig.controls, true);
+    hide_if_set(dummy);
+    show_if_set(rig.controls);
     if (story) story->set_car_active(true);
-    show(rig.camera, true);
-    show(story ? story->cutscene_camera() : nullptr, false);
-    for (auto& o : Obj_Active) show(o.get(), true);
-    for (auto& o : ObjectDiactive) show(o.get(), false);
+    show_if_set(rig.camera);
+    hide_if_set(story ? story->cutscene_camera() : nullptr);
+    for (auto& o : Obj_Active) show_if_set(o.get());
+    for (auto& o : ObjectDiactive) hide_if_set(o.get());
 }
 
 void Walk_Handler::describe(ComponentType<Walk_Handler>& t) {

@@ -9,11 +9,11 @@ constexpr double k_flicker = 0.1;   // seconds between mirrorings
 constexpr double k_lifetime = 4;    // seconds shown before it goes
 }  // namespace
 
-void WaterSplashing::on_enable() { start_routine("Water_Off"); }
+void WaterSplashing::on_enable() { start_routine(&WaterSplashing::Water_Off); }
 
 void WaterSplashing::start() {
     watersprite = get_component<SpriteRenderer>();
-    invoke_repeating("splashing", k_flicker, k_flicker);
+    invoke_repeating(&WaterSplashing::splashing, k_flicker, k_flicker);
 }
 
 void WaterSplashing::splashing() {
@@ -23,7 +23,7 @@ void WaterSplashing::splashing() {
 
 Routine WaterSplashing::Water_Off() {
     co_await wait(k_lifetime);
-    cancel_invoke("splashing");
+    cancel_invoke(&WaterSplashing::splashing);
     engine().destroy(&game_object());
 }
 

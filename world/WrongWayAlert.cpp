@@ -2,7 +2,7 @@
 
 namespace hs {
 
-void WrongWayAlert::start() { invoke_repeating("colorChange", 0.5, 0.5); }
+void WrongWayAlert::start() { invoke_repeating(&WrongWayAlert::colorChange, 0.5, 0.5); }
 
 void WrongWayAlert::colorChange() {
     AlertText.require()->set_active(isOn);

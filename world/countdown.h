@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/show.h"
 #include "platform/ui.h"
 #include "world/LevelHost.h"
-#include "world/object_lists.h"
 
 namespace hs {
 
@@ -19,6 +19,24 @@ inline const glm::vec4 k_hurry_red{1, 0, 0, 1};
 inline long countdown_whole_seconds(float time) { return time > 0 ? std::lround(time) : 0; }
 inline std::string countdown_minutes(float time) { return std::to_string(countdown_whole_seconds(time) / 60); }
 inline std::string countdown_seconds(float time) { return std::to_string(countdown_whole_seconds(time) % 60); }
+
+// The fields of a countdown C (Timer or Timer1), declared once for both; the
+// day mode's writes its display without looking, so there it is required.
+template <class C>
+void describe_countdown(ComponentType<C>& t, FieldNeed display) {
+    t.static_field("timemanager", &C::timemanager)
+        .static_field("GameStarted", &C::GameStarted)
+        .static_field("timeup", &C::timeup)
+        .field("TimeDisplay", &C::TimeDisplay);
+    if (display == FieldNeed::Required) t.required();
+    t.field("TimeupPanel", &C::TimeupPanel)
+        .field("time", &C::time)
+        .field("LevelsTime", &C::LevelsTime)
+        .field("HurryupSound", &C::HurryupSound)
+        .field("timeupSound", &C::timeupSound)
+        .field("minutes", &C::minutes)
+        .field("seconds", &C::seconds);
+}
 
 // One frame of a running countdown C (Timer or Timer1); the caller has
 // checked that it runs.

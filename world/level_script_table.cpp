@@ -22,19 +22,20 @@ std::vector<std::string> names(std::string_view list) {
     return out;
 }
 
-Fields of_kind(std::string_view list, LevelFieldKind kind, FieldNeed need = FieldNeed::Required) {
+template <class V>
+Fields of_type(std::string_view list, FieldNeed need = FieldNeed::Required) {
     Fields out;
-    for (auto& n : names(list)) out.push_back({n, kind, need, 0});
+    for (auto& n : names(list)) out.push_back({n, &FieldType::of<V>(), need, 0});
     return out;
 }
-Fields objects(std::string_view list) { return of_kind(list, LevelFieldKind::Object); }
-Fields anims(std::string_view list) { return of_kind(list, LevelFieldKind::Animator); }
-Fields sound(std::string_view list) { return of_kind(list, LevelFieldKind::Sound); }
-Fields image(std::string_view list) { return of_kind(list, LevelFieldKind::Image); }
-Fields list(std::string_view list) { return of_kind(list, LevelFieldKind::Objects); }
-Fields optional(std::string_view list) { return of_kind(list, LevelFieldKind::Object, FieldNeed::Optional); }
+Fields objects(std::string_view list) { return of_type<Ref<GameObject>>(list); }
+Fields anims(std::string_view list) { return of_type<Ref<Animator>>(list); }
+Fields sound(std::string_view list) { return of_type<Ref<AudioSource>>(list); }
+Fields image(std::string_view list) { return of_type<Ref<Image>>(list); }
+Fields list(std::string_view list) { return of_type<std::vector<Ref<GameObject>>>(list); }
+Fields optional(std::string_view list) { return of_type<Ref<GameObject>>(list, FieldNeed::Optional); }
 // 1 in the scripts that lift something, 0 in those that put it down.
-Fields anim_weight(float initial) { return {{"animWeight", LevelFieldKind::Float, FieldNeed::Required, initial}}; }
+Fields anim_weight(float initial) { return {{"animWeight", &FieldType::of<float>(), FieldNeed::Required, initial}}; }
 
 Act act(K kind, std::string_view fields = {}, std::string text = {}, double seconds = 0) {
     return {kind, names(fields), std::move(text), seconds};
@@ -556,7 +557,7 @@ std::vector<LevelScriptDef> build_table() {
 // actions without fields.
 struct Want {
     enum class Of { Nothing, Fields, Slots, FieldThenSlots } of = Of::Nothing;
-    LevelFieldKind kind = LevelFieldKind::Object;
+    const FieldType* type = &FieldType::of<Ref<GameObject>>();
     int count = -1;  // -1: one or more
     bool optional_only = false;
     bool stage = false;  // text names a stage
@@ -564,21 +565,21 @@ struct Want {
 
 Want want(LevelAction k) {
     using O = Want::Of;
-    using F = LevelFieldKind;
+    const FieldType* object = &FieldType::of<Ref<GameObject>>();
     switch (k) {
-        case K::Show: case K::Hide: case K::LayerOn: case K::LayerOff: return {O::Fields, F::Object};
-        case K::HideFirstChild: case K::StopWhenLayerOn: return {O::Fields, F::Object, 1};
-        case K::Move: case K::PlaceLocal: return {O::Fields, F::Object, 2};
-        case K::Play: case K::CarryWeight: return {O::Fields, F::Animator, 1};
-        case K::PlaySound: return {O::Fields, F::Sound, 1};
-        case K::DrainFill: return {O::Fields, F::Image, 1};
-        case K::ShowAll: case K::HideAll: return {O::Fields, F::Objects, 1};
-        case K::ShowIfSet: case K::HideIfSet: return {O::Fields, F::Object, -1, true};
-        case K::Banner2IfSet: return {O::Fields, F::Object, 1, true};
+        case K::Show: case K::Hide: case K::LayerOn: case K::LayerOff: return {O::Fields, object};
+        case K::HideFirstChild: case K::StopWhenLayerOn: return {O::Fields, object, 1};
+        case K::Move: case K::PlaceLocal: return {O::Fields, object, 2};
+        case K::Play: case K::CarryWeight: return {O::Fields, &FieldType::of<Ref<Animator>>(), 1};
+        case K::PlaySound: return {O::Fields, &FieldType::of<Ref<AudioSource>>(), 1};
+        case K::DrainFill: return {O::Fields, &FieldType::of<Ref<Image>>(), 1};
+        case K::ShowAll: case K::HideAll: return {O::Fields, &FieldType::of<std::vector<Ref<GameObject>>>(), 1};
+        case K::ShowIfSet: case K::HideIfSet: return {O::Fields, object, -1, true};
+        case K::Banner2IfSet: return {O::Fields, object, 1, true};
         case K::SlotOn: case K::SlotOff: return {O::Slots};
         case K::SlotNamedAs: case K::DropSoupOrCookies: return {O::FieldThenSlots};
-        case K::Schedule: case K::RunStage: return {O::Nothing, F::Object, 0, false, true};
-        default: return {O::Nothing, F::Object, 0};
+        case K::Schedule: case K::RunStage: return {O::Nothing, object, 0, false, true};
+        default: return {O::Nothing, object, 0};
     }
 }
 
@@ -625,11 +626,11 @@ std::vector<std::string> check_level_script_table(const std::vector<LevelScriptD
             for (auto& a : s.actions) {
                 const Want w = want(a.kind);
                 const std::string where = "stage " + s.name + ": ";
-                auto check_field = [&](const std::string& n, LevelFieldKind kind, bool optional_only) {
+                auto check_field = [&](const std::string& n, const FieldType* type, bool optional_only) {
                     used.insert(n);
                     const LevelScriptField* f = d.field(n);
                     if (!f) return problem(where + "field " + n + " is not declared");
-                    if (f->kind != kind) problem(where + "field " + n + " has the wrong kind for its action");
+                    if (f->type != type) problem(where + "field " + n + " has the wrong kind for its action");
                     if (optional_only != (f->need == FieldNeed::Optional))
                         problem(where + "field " + n + (optional_only ? " should be optional" : " is optional but used unguarded"));
                 };
@@ -640,7 +641,7 @@ std::vector<std::string> check_level_script_table(const std::vector<LevelScriptD
                 switch (w.of) {
                     case Want::Of::Fields:
                         if ((w.count < 0 && n == 0) || (w.count > 0 && n != w.count)) problem(where + "wrong number of fields");
-                        for (auto& f : a.fields) check_field(f, w.kind, w.optional_only);
+                        for (auto& f : a.fields) check_field(f, w.type, w.optional_only);
                         break;
                     case Want::Of::Slots:
                         if (n == 0) problem(where + "no slot named");
@@ -649,7 +650,7 @@ std::vector<std::string> check_level_script_table(const std::vector<LevelScriptD
                     case Want::Of::FieldThenSlots:
                         if (n < 2) problem(where + "needs a field and slots");
                         for (int i = 0; i < n; ++i) {
-                            if (i == 0) check_field(a.fields[0], LevelFieldKind::Object, false);
+                            if (i == 0) check_field(a.fields[0], &FieldType::of<Ref<GameObject>>(), false);
                             else check_slot(a.fields[std::size_t(i)]);
                         }
                         break;
@@ -666,7 +667,7 @@ std::vector<std::string> check_level_script_table(const std::vector<LevelScriptD
                 if (a.kind == K::CarryWeight) {
                     used.insert("animWeight");
                     const LevelScriptField* wf = d.field("animWeight");
-                    if (!wf || wf->kind != LevelFieldKind::Float) problem(where + "carry weight without animWeight");
+                    if (!wf || !wf->is<float>()) problem(where + "carry weight without animWeight");
                 }
             }
         }

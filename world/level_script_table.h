@@ -7,16 +7,22 @@
 #include <vector>
 
 #include "platform/dynamic_type.h"
+#include "platform/media.h"
+#include "platform/ui.h"
 
 namespace hs {
 
-enum class LevelFieldKind { Object, Objects, Animator, Sound, Image, Float };
-
+// A scene-set field of a level script. Its type is one the reflection knows:
+// an object (Ref<GameObject>), a list of objects, an animation controller
+// (Ref<Animator>), a sound source (Ref<AudioSource>), an image (Ref<Image>)
+// or a number (float).
 struct LevelScriptField {
     std::string name;
-    LevelFieldKind kind = LevelFieldKind::Object;
+    const FieldType* type = &FieldType::of<Ref<GameObject>>();
     FieldNeed need = FieldNeed::Required;
-    float initial = 0;  // Float fields (animWeight)
+    float initial = 0;  // number fields (animWeight)
+    template <class V>
+    bool is() const { return type == &FieldType::of<V>(); }
 };
 
 enum class LevelAction {
@@ -30,21 +36,21 @@ enum class LevelAction {
     SlotOn,         // hand slots of Hand_objects.ins, by slot name
     SlotOff,
     Banner2,        // the big banner, when the ad manager exists
-    DayButtonsOff,  // ZombieManager.EnableButtons, when there is one
+    DayButtonsOff,  // the day-mode controller's buttons, when there is one
     DayButtonsOn,
-    Complete,       // Game_Controller.LevelCompleted
-    DayComplete,    // ZombieManager.levelcomplete, when there is one
+    Complete,       // the family level controller's level completed
+    DayComplete,    // the day-mode controller's level completed, when there is one
     Schedule,       // stage `text` after `seconds` of game time
     // Used by one script each.
     PlaySound,          // the sound source in fields[0]
     SlotNamedAs,        // slot on the first of fields[1..] whose object bears fields[0]'s name
     DropSoupOrCookies,  // fields: food2, then the slots tried in order; the first carried goes down
-    HideParkingSlider,  // the entering car's Car_Controller.ParkingSlider
+    HideParkingSlider,  // the entering car's parking bar
     DrainFill,          // the image's fill amount lowered by 1
     StopWhenLayerOn,    // the rest of the stage is skipped when fields[0]'s layer is on
     SmallBanner,        // banner 2 off and banner 0 on, when the ad manager exists
     StartCountdown,     // Timer.GameStarted raised
-    ShowCurrentLevel,   // Game_Controller.Levels[level_no] shown
+    ShowCurrentLevel,   // the family level controller's current level root shown
     PlaceLocal,         // fields[0] placed at fields[1]'s local position and rotation
     ShowAll,            // every object of the list in fields[0]
     HideAll,

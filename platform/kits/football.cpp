@@ -163,8 +163,7 @@ void ShotSequence::count_goal() {
         return;
     }
     void* at = f->locate(c);
-    const Scalar now = f->codec->get(at);
-    f->codec->set(at, std::get<long long>(now) + 1);
+    f->codec->set(at, Value::of_int(f->codec->get(at).i + 1));
 }
 
 void ShotSequence::reset_shot() {

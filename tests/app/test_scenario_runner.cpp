@@ -138,3 +138,35 @@ TEST_F(RunnerTest, AFieldTargetGoesThroughAReferenceOnToTheScriptsOwnFields) {
     EXPECT_THAT(s, HasSubstr("FAIL: DailyRewadsInterface.DailyRewardsButton[3] (RewardButton) has no field Nope"));
     EXPECT_THAT(s, HasSubstr("FAIL: MainMenu.MainPanel is an object, not a script"));
 }
+
+// A call whose argument the operation cannot take is refused alike by
+// validate (in a binding) and by the runner (in a `call`), in one message.
+TEST_F(RunnerTest, ValidateAndTheRunnerRejectAWrongArgumentInTheSameWords) {
+    struct Case {
+        const char* operation;
+        const char* json;      // the argument in a scene file
+        const char* scenario;  // the same argument in a scenario
+        const char* message;
+    };
+    const Case cases[] = {
+        {"AddAmount", "\"two\"", "\"two\"", "DemoCounter.AddAmount takes a whole number, not \"two\""},
+        {"AddAmount", "0.5", "0.5", "DemoCounter.AddAmount takes a whole number, not 0.5"},
+        {"SetVolume", "true", "true", "DemoCounter.SetVolume takes a number, not true"},
+        {"Add", "3", "3", "DemoCounter.Add takes no argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation + std::string("(") + c.scenario + ")");
+        auto scene = write("bad.json", std::string(R"({ "objects": [ { "name": "Demo", "components": [
+            { "type": "Text" }, { "type": "DemoCounter", "label": "Demo" } ] },
+            { "name": "B", "components": [ { "type": "Button", "on_click": [
+              { "target": "Demo", "script": "DemoCounter", "operation": ")") + c.operation + R"(", "argument": )" + c.json +
+                                              " } ] } ] } ] }");
+        std::ostringstream o;
+        EXPECT_EQ(validate_scenes({scene}, std::filesystem::path(HS_SOURCE_DIR) / "assets", o), 1);
+        EXPECT_THAT(o.str(), HasSubstr("Button.on_click[0]: " + std::string(c.message) + "\n"));
+
+        auto f = write("arg.scn", "open Demo\ncall DemoCounter." + std::string(c.operation) + "(" + c.scenario + ")\n");
+        run({f});
+        EXPECT_THAT(out.str(), HasSubstr("): FAIL: " + std::string(c.message) + "\n"));
+    }
+}

@@ -81,7 +81,7 @@ public:  // the case table below drives the flow through these
             if (!b) continue;
             for (const Binding& bind : b->on_click)
                 if (bind.script == script && bind.operation == operation &&
-                    (!arg || (bind.argument.kind == OpArg::Kind::Int && bind.argument.i == *arg)))
+                    (!arg || (bind.argument.kind == ValueKind::Int && bind.argument.i == *arg)))
                     return b;
         }
         return nullptr;

@@ -69,6 +69,29 @@ protected:
     std::unique_ptr<GameHost> host;
 };
 
+// ---- the level records ------------------------------------------------------------
+
+// Every marker and figure a level's record names is in the family scene: the
+// opening played to its end, the skip, the start and the wash leave no line
+// about a missing object.
+TEST_F(GameControllerTest, EveryObjectTheLevelRecordsNameIsInTheScene) {
+    for (int n = 0; n <= 11; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        open_level(n);
+        debug_log().clear();
+        run(20);
+        gc().skip();
+        gc().Game_Start();
+        gc().WashMouth();
+        frames(1);
+        for (const LogLine& l : debug_log().lines()) {
+            EXPECT_EQ(l.text.find("no object named"), std::string::npos) << l.text;
+            EXPECT_NE(l.level, LogLevel::Error) << l.text;
+        }
+        TearDown();
+    }
+}
+
 // ---- openings -----------------------------------------------------------------
 
 struct OpeningCase {
@@ -502,7 +525,7 @@ TEST_F(GameControllerTest, SpecialObjectiveCardsSwitchOffTheirLayerAndStartTheCl
     const TypeInfo* timer = TypeRegistry::get().find("Timer");
     ASSERT_NE(timer, nullptr);
     const FieldInfo* started = timer->find_static_field("GameStarted");
-    EXPECT_TRUE(scalar_equals(started->codec->get(started->static_address), Scalar(true)));
+    EXPECT_TRUE(values_equal(started->codec->get(started->static_address), Value::of_bool(true)));
 }
 
 // ---- every frame ---------------------------------------------------------------------

@@ -184,7 +184,7 @@ TEST_F(ObjectiveHandlerTest, HintBoxComesAndGoesOnItsTimers) {
     EXPECT_FALSE(box->active_self());
 
     // The later, longer hint, reached by name.
-    OpArg line = OpArg::of_string("Nearly there.");
+    Value line = Value::of_text("Nearly there.");
     ASSERT_TRUE(engine().call_operation(*oh, "checklastobjective", &line));
     seconds(2.9);
     EXPECT_FALSE(box->active_self());

@@ -32,16 +32,16 @@ protected:
             popups->add_component<Canvas>()->sort_order = 5;
             screen = s.create_object("Screen");
             screen->add_component<Canvas>();
-            back = button(s, screen, "Back", true);
-            other = button(s, screen, "Other", false);
-            pause = button(s, screen, "Pause", true);
-            close = button(s, popups, "Close", true);
+            back = button(screen, "Back", true);
+            other = button(screen, "Other", false);
+            pause = button(screen, "Pause", true);
+            close = button(popups, "Close", true);
             close->set_active(false);
         });
     }
-    // The scene being built is not the active one yet: it is passed in.
-    GameObject* button(Scene& s, GameObject* parent, const std::string& name, bool is_back) {
-        GameObject* o = s.create_object(name, parent);
+    GameObject* button(GameObject* parent, const std::string& name, bool is_back) {
+        // The scene being built is not the active one yet: the parent knows its scene.
+        GameObject* o = parent->scene()->create_object(name, parent);
         o->add_component<RectTransform>();
         auto* b = o->add_component<Button>();
         b->back_key = is_back;
@@ -49,7 +49,7 @@ protected:
         bd.target = clicks->owner();
         bd.script = "Clicks";
         bd.operation = "Pressed";
-        bd.argument = OpArg::of_string(name);
+        bd.argument = Value::of_text(name);
         b->on_click.push_back(bd);
         return o;
     }
@@ -108,7 +108,7 @@ TEST_F(BackKeyTest, AFullScreenPanelCoversTheControlsDrawnBeforeIt) {
     EXPECT_EQ(press(), "Pause");
     // a back control on the panel itself is the one pressed
     panel->get_component<RectTransform>()->anchor = Anchor::Stretch;
-    button(*engine->scenes().active_scene(), panel, "Cancel", true);
+    button(panel, "Cancel", true);
     EXPECT_EQ(press(), "Cancel");
 }
 

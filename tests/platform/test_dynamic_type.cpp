@@ -88,7 +88,7 @@ TEST_F(DynamicTypeTest, ReferenceFieldsTakeAnObjectPathByName) {
     const FieldInfo* anim = bell->type().find_field("anim");
     EXPECT_TRUE(target->codec->set(target->locate(bell), std::string("Level3/Cam2")));
     EXPECT_EQ(bell->target.get(), hidden) << "hidden objects count";
-    EXPECT_EQ(std::get<std::string>(target->codec->get(target->locate(bell))), "Level3/Cam2");
+    EXPECT_EQ(target->codec->get(target->locate(bell)).s, "Level3/Cam2");
     EXPECT_FALSE(target->codec->set(target->locate(bell), std::string("Level3/Nowhere")));
     EXPECT_EQ(bell->target.get(), hidden) << "a failed set keeps the value";
     EXPECT_FALSE(target->codec->set(target->locate(bell), 3LL));

@@ -68,6 +68,7 @@ struct Timed : Script {
     }
     void Tick() { ++calls; }
     void Fail() { throw std::runtime_error("boom in call"); }
+    void Unlisted() {}  // not in describe()
     void update() override {}
     static void describe(ComponentType<Timed>& t) {
         t.field("steps", &Timed::steps)
@@ -278,6 +279,33 @@ TEST_F(EngineTest, DelayedAndRepeatingCallsRunOnGameTimeEvenWhileHidden) {
     engine->destroy(s.find("T"));
     frames(30);
     EXPECT_TRUE(debug_log().count_errors() == 0);
+}
+
+// Starts and delayed calls written with member functions run under their
+// registered names, so the by-name stops and cancels reach them.
+TEST_F(EngineTest, TypedStartsAndDelayedCallsRunUnderTheirRegisteredNames) {
+    Scene& s = scene([](Scene& s) { s.create_object("T")->add_component<Timed>(); });
+    auto* t = s.find("T")->get_component<Timed>();
+    t->start_routine(&Timed::Count);
+    EXPECT_TRUE(t->routine_running("Count"));
+    frames(61);
+    EXPECT_EQ(t->steps, 1);
+    t->stop_routine("Count");
+    EXPECT_FALSE(t->routine_running(&Timed::Count));
+
+    t->invoke_repeating(&Timed::Tick, 0.5, 0.5);
+    EXPECT_TRUE(t->is_invoking("Tick"));
+    frames(30);
+    EXPECT_EQ(t->calls, 1);
+    t->cancel_invoke("Tick");
+    EXPECT_FALSE(t->is_invoking(&Timed::Tick));
+    frames(60);
+    EXPECT_EQ(t->calls, 1);
+    EXPECT_EQ(debug_log().count_errors(), 0u);
+
+    t->invoke(&Timed::Unlisted, 0);
+    EXPECT_TRUE(debug_log().contains("Timed.invoke on T: the member function is not registered"));
+    EXPECT_EQ(debug_log().count_errors(), 1u);
 }
 
 TEST_F(EngineTest, ExceptionsBecomeOneLogLineAndTheFrameGoesOn) {

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "platform/platform_types.h"
 #include "platform/scene_file.h"
+#include "platform/script_lookup.h"
 #include "platform/ui.h"
 
 using namespace hs;
@@ -21,7 +22,7 @@ struct Talk : Script {
     void awake() override { instance = this; }
     void Say() { said.push_back(owner()->name()); }
     static void describe(ComponentType<Talk>& t) {
-        t.static_field("instance", &Talk::instance).operation("Say", &Talk::Say);
+        t.shared_instance("instance", &Talk::instance).operation("Say", &Talk::Say);
     }
 };
 Ref<Talk> Talk::instance;
@@ -95,4 +96,41 @@ TEST_F(LiveBindingTest, BadReachIsReportedWithTheField) {
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_THAT(r.errors[0], HasSubstr("t.json: B: Button.on_click[0].reach"));
     EXPECT_THAT(r.errors[0], HasSubstr("\"live_script\""));
+}
+
+// A call by name that can never be answered (a misspelt type or operation)
+// is one line naming both; a registered type with no copy in the scene is a
+// quiet skip, as a screen of another scene; the shared instance answers
+// even hidden unless a shown one is asked for.
+TEST_F(LiveBindingTest, CallsByNameTellAMisspellingFromAnAbsentScript) {
+    struct Case {
+        const char* type;
+        const char* operation;
+        const char* line;  // empty: quiet
+    } cases[] = {
+        {"Tlak", "Say", "call by name: no script type Tlak is registered (called for Say)"},
+        {"Talk", "Sya", "call by name: script type Talk has no operation or routine Sya"},
+        {"Talk", "Say", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.operation);
+        debug_log().clear();
+        scene();
+        EXPECT_FALSE(call_script(c.type, c.operation));
+        EXPECT_EQ(debug_log().count_errors(), *c.line ? 1u : 0u);
+        if (*c.line) {
+            EXPECT_TRUE(debug_log().contains(c.line));
+        }
+    }
+
+    ASSERT_TRUE(load(k_scene).ok());
+    show("Level1", true);
+    show("Level1", false);
+    EXPECT_FALSE(call_script("Talk", "Say", Presence::Shown));
+    EXPECT_TRUE(call_script("Talk", "Say"));
+    EXPECT_THAT(Talk::said, ElementsAre("TalkB"));
+    // A binding's misspelt script is named the same way.
+    next()->on_click[0].script = "Tlak";
+    next()->click();
+    EXPECT_TRUE(debug_log().contains("no script type Tlak is registered (called for Say)"));
 }

@@ -43,7 +43,7 @@ protected:
         button = s.find("Button")->get_component<Button>();
         slider = s.find("Slider")->get_component<Slider>();
     }
-    Binding bind(std::string op, OpArg arg = {}) {
+    Binding bind(std::string op, Value arg = {}) {
         Binding b;
         b.target = listener->owner();
         b.script = "Listener";
@@ -59,7 +59,7 @@ protected:
 }  // namespace
 
 TEST_F(UiTest, ButtonsClickOnlyWhenShownInteractableAndTheirLayerIsOn) {
-    button->on_click = {bind("Ping"), bind("Amount", OpArg::of_int(5))};
+    button->on_click = {bind("Ping"), bind("Amount", Value::of_int(5))};
     EXPECT_TRUE(button->click());
     EXPECT_THAT(listener->calls, ::testing::ElementsAre("Ping", "Amount 5"));
     button->interactable = false;
@@ -74,8 +74,8 @@ TEST_F(UiTest, ButtonsClickOnlyWhenShownInteractableAndTheirLayerIsOn) {
 }
 
 TEST_F(UiTest, PressAndReleaseFireTheirBindingsAndAReleaseAlwaysEndsAPress) {
-    button->on_press = {bind("Amount", OpArg::of_int(1))};
-    button->on_release = {bind("Amount", OpArg::of_int(2))};
+    button->on_press = {bind("Amount", Value::of_int(1))};
+    button->on_release = {bind("Amount", Value::of_int(2))};
     EXPECT_FALSE(button->release());
     EXPECT_TRUE(button->press());
     EXPECT_TRUE(button->pressed());
@@ -89,7 +89,7 @@ TEST_F(UiTest, SlidersClampAndPassTheirValueOrThemselves) {
     slider->max_value = 1;
     Binding by_value = bind("Volume");
     by_value.pass_value = true;
-    Binding by_slider = bind("Sound", OpArg::of_object(slider->owner()));
+    Binding by_slider = bind("Sound", Value::of_object(slider->owner()));
     slider->on_value_changed = {by_value, by_slider};
     slider->set_value(1.7f);
     EXPECT_FLOAT_EQ(slider->value(), 1.0f);
@@ -109,7 +109,7 @@ TEST_F(UiTest, SlidersClampAndPassTheirValueOrThemselves) {
 TEST_F(UiTest, ABrokenBindingIsOneLogLineAndTheRestStillRun) {
     Binding missing = bind("Ping");
     missing.script = "Nobody";
-    Binding wrong_arg = bind("Amount", OpArg::of_string("x"));
+    Binding wrong_arg = bind("Amount", Value::of_text("x"));
     button->on_click = {missing, wrong_arg, bind("Ping")};
     button->click();
     EXPECT_THAT(listener->calls, ::testing::ElementsAre("Ping"));
@@ -123,15 +123,15 @@ TEST_F(UiTest, ABindingWithoutAScriptShowsOrHidesItsTarget) {
     Binding hide;
     hide.target = listener->owner();
     hide.operation = "SetActive";
-    hide.argument = OpArg::of_bool(false);
+    hide.argument = Value::of_bool(false);
     Binding unclear = hide;
-    unclear.argument = OpArg::of_int(0);
+    unclear.argument = Value::of_int(0);
     button->on_click = {unclear, hide, bind("Ping")};
     button->click();
     EXPECT_FALSE(listener->owner()->active_self());
     EXPECT_EQ(debug_log().count_errors(), 1u);
     EXPECT_TRUE(debug_log().contains("SetActive on L needs true or false"));
-    hide.argument = OpArg::of_bool(true);
+    hide.argument = Value::of_bool(true);
     button->on_click = {hide};
     button->click();
     EXPECT_TRUE(listener->owner()->active_self());

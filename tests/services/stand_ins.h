@@ -34,7 +34,7 @@ public:
         calls().push_back(std::string(Tag::type) + "." + Tag::op);
     }
     static void describe(ComponentType<StandIn>& t) {
-        t.static_field(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
+        t.shared_instance(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
         if constexpr (requires { Tag::template more<StandIn>(t); }) Tag::template more<StandIn>(t);
     }
 };
@@ -86,7 +86,7 @@ public:
         calls().push_back("Game_Controller.OnLevelSkipped");
     }
     static void describe(ComponentType<FamilyController>& t) {
-        t.static_field("instance", &instance)
+        t.shared_instance("instance", &instance)
             .field("RateusPanel", &FamilyController::RateusPanel)
             .field("AlertPanel", &FamilyController::AlertPanel)
             .field("CompletedPanel", &FamilyController::CompletedPanel)

@@ -170,19 +170,19 @@ TEST_F(SavedState, ClassLevelFieldsAnswerToTheirOwnersNamesAndStartAfreshEachRun
     struct Case {
         const char* owner;
         const char* field;
-        Scalar initial;
-        Scalar changed;
+        Value initial;
+        Value changed;
     };
     const Case cases[] = {
-        {"MainMenu", "familyMode", false, true},
-        {"MainMenu", "NextLevel", false, true},
-        {"MainMenu", "IsSoundOff", false, true},
-        {"MainMenu", "IsMusicOff", false, true},
-        {"LevelSelectionHandler", "Level_No", 19LL, 4LL},
-        {"Character_Selection", "c_no", 0LL, 2LL},
-        {"GlobalScripts", "CurrLevelIndex", 0LL, 1LL},
-        {"GlobalScripts", "GameStarted", false, true},
-        {"GlobalScripts", "timeOver", false, true},
+        {"MainMenu", "familyMode", Value::of_bool(false), Value::of_bool(true)},
+        {"MainMenu", "NextLevel", Value::of_bool(false), Value::of_bool(true)},
+        {"MainMenu", "IsSoundOff", Value::of_bool(false), Value::of_bool(true)},
+        {"MainMenu", "IsMusicOff", Value::of_bool(false), Value::of_bool(true)},
+        {"LevelSelectionHandler", "Level_No", Value::of_int(19), Value::of_int(4)},
+        {"Character_Selection", "c_no", Value::of_int(0), Value::of_int(2)},
+        {"GlobalScripts", "CurrLevelIndex", Value::of_int(0), Value::of_int(1)},
+        {"GlobalScripts", "GameStarted", Value::of_bool(false), Value::of_bool(true)},
+        {"GlobalScripts", "timeOver", Value::of_bool(false), Value::of_bool(true)},
     };
     std::vector<const FieldInfo*> fields;
     for (const Case& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(SavedState, ClassLevelFieldsAnswerToTheirOwnersNamesAndStartAfreshEachRun
         ASSERT_TRUE(t) << c.owner;
         const FieldInfo* f = t->find_static_field(c.field);
         ASSERT_TRUE(f) << c.owner << "." << c.field;
-        EXPECT_TRUE(scalar_equals(f->codec->get(f->static_address), c.initial)) << c.owner << "." << c.field;
+        EXPECT_TRUE(values_equal(f->codec->get(f->static_address), c.initial)) << c.owner << "." << c.field;
         EXPECT_TRUE(f->codec->set(f->static_address, c.changed));
         fields.push_back(f);
     }
@@ -200,7 +200,7 @@ TEST_F(SavedState, ClassLevelFieldsAnswerToTheirOwnersNamesAndStartAfreshEachRun
     host->quit();
     launch();
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_TRUE(scalar_equals(fields[i]->codec->get(fields[i]->static_address), cases[i].initial))
+        EXPECT_TRUE(values_equal(fields[i]->codec->get(fields[i]->static_address), cases[i].initial))
             << cases[i].owner << "." << cases[i].field;
 }
 
@@ -209,7 +209,7 @@ TEST_F(SavedDateFile, DataPathIsComputedOncePerRun) {
     { SaveLoadTimeData keeper; }
     const FieldInfo* f = TypeRegistry::get().find("SaveLoadTimeData")->find_static_field("dataPath");
     ASSERT_TRUE(f);
-    EXPECT_TRUE(scalar_equals(f->codec->get(f->static_address), Scalar(file())));
+    EXPECT_TRUE(values_equal(f->codec->get(f->static_address), Value::of_text(file())));
     host->quit();
     launch();
     EXPECT_EQ(SaveLoadTimeData::dataPath, "");

@@ -162,7 +162,7 @@ TEST_F(SceneLoading, LoadSceneNameIgnoresLetterCaseAndActsAtTheEndOfTheFrame) {
     GameObject* loader = nullptr;
     launch([&](Scene& s) { loader = s.create_object("Loader"); });
     auto* load = loader->add_component<LoadScene>();
-    const OpArg name = OpArg::of_string("oTHER");
+    const Value name = Value::of_text("oTHER");
     ASSERT_TRUE(engine().call_operation(*load, "LoadSceneName", &name));
     EXPECT_EQ(scene_name(), "Test") << "the caller's frame finishes first";
     frames(1);

@@ -184,7 +184,7 @@ TEST_F(CharactersTest, ChildWakesUpFromTheBedOtherStatesPlayWhereItStands) {
     EXPECT_EQ(child->anim->state, "Idle");
     EXPECT_TRUE(near(child->game_object().position(), {1, 0, 1}));
 
-    const OpArg wake = OpArg::of_string("WakeUp");  // as a bound button calls it
+    const Value wake = Value::of_text("WakeUp");  // as a bound button calls it
     EXPECT_TRUE(engine().call_operation(*child, "Anim_Play", &wake));
     EXPECT_EQ(child->anim->state, "WakeUp");
     EXPECT_TRUE(near(child->game_object().position(), {-4, 0.5f, 9}));

@@ -349,10 +349,10 @@ TEST_F(HouseholdTest, ItemTriggerRaisesItsEventsForTheTargetTagOnly) {
         panel->add_component<DisableObject>()->DisableTime = 100;
         junk = s.create_object("Junk");
         Binding hide{panel, "DisableObject", "DisablePanel", {}, false};
-        Binding retag{z, "ItemTrigger", "SetTargetTag", OpArg::of_string("Hand"), false};
+        Binding retag{z, "ItemTrigger", "SetTargetTag", Value::of_text("Hand"), false};
         it->onTriggerEnter = {hide};
         it->onTriggerExit = {retag};
-        it->onTriggerStay = {Binding{z, "ItemTrigger", "DestroyObject", OpArg::of_object(junk), false}};
+        it->onTriggerStay = {Binding{z, "ItemTrigger", "DestroyObject", Value::of_object(junk), false}};
     });
     enter(it, hand);
     EXPECT_TRUE(panel->active_self());

@@ -127,34 +127,25 @@ protected:
                 objects[name][n] = o;
                 return o;
             };
-            switch (f.kind) {
-                case LevelFieldKind::Object: {
-                    GameObject* o = make(f.name);
-                    *script->field<Ref<GameObject>>(f.name) = o;
-                    o->set_active(first_switch(def, f.name) == LevelAction::Hide);
-                    if (auto layer = first_layer(def, f.name)) o->add_component<Canvas>()->set_enabled(*layer == LevelAction::LayerOff);
-                    s.create_object(f.name + "_child", o);
-                    break;
+            if (f.is<Ref<GameObject>>()) {
+                GameObject* o = make(f.name);
+                *script->field<Ref<GameObject>>(f.name) = o;
+                o->set_active(first_switch(def, f.name) == LevelAction::Hide);
+                if (auto layer = first_layer(def, f.name)) o->add_component<Canvas>()->set_enabled(*layer == LevelAction::LayerOff);
+                s.create_object(f.name + "_child", o);
+            } else if (f.is<std::vector<Ref<GameObject>>>()) {
+                auto& list = *script->field<std::vector<Ref<GameObject>>>(f.name);
+                for (int i = 0; i < 3; ++i) {
+                    GameObject* o = make(f.name + std::to_string(i));
+                    o->set_active(first_switch(def, f.name) == LevelAction::HideAll);
+                    list.push_back(o);
                 }
-                case LevelFieldKind::Objects: {
-                    auto& list = *script->field<std::vector<Ref<GameObject>>>(f.name);
-                    for (int i = 0; i < 3; ++i) {
-                        GameObject* o = make(f.name + std::to_string(i));
-                        o->set_active(first_switch(def, f.name) == LevelAction::HideAll);
-                        list.push_back(o);
-                    }
-                    break;
-                }
-                case LevelFieldKind::Animator:
-                    *script->field<Ref<Animator>>(f.name) = make(f.name)->add_component<Animator>();
-                    break;
-                case LevelFieldKind::Sound:
-                    *script->field<Ref<AudioSource>>(f.name) = make(f.name)->add_component<AudioSource>();
-                    break;
-                case LevelFieldKind::Image:
-                    *script->field<Ref<Image>>(f.name) = make(f.name)->add_component<Image>();
-                    break;
-                case LevelFieldKind::Float: break;
+            } else if (f.is<Ref<Animator>>()) {
+                *script->field<Ref<Animator>>(f.name) = make(f.name)->add_component<Animator>();
+            } else if (f.is<Ref<AudioSource>>()) {
+                *script->field<Ref<AudioSource>>(f.name) = make(f.name)->add_component<AudioSource>();
+            } else if (f.is<Ref<Image>>()) {
+                *script->field<Ref<Image>>(f.name) = make(f.name)->add_component<Image>();
             }
         }
     }
@@ -247,8 +238,7 @@ TEST(LevelScriptTable, HoldsExactlyTheSeventySevenScripts) {
 TEST(LevelScriptTable, CheckFindsTheMistakesATableCanHold) {
     LevelScriptDef d;
     d.name = "broken";
-    d.fields = {{"used", LevelFieldKind::Object}, {"spare", LevelFieldKind::Object},
-                {"anim", LevelFieldKind::Object}};
+    d.fields = {{"used"}, {"spare"}, {"anim"}};  // objects
     d.stages = {{"enter", {{LevelAction::Show, {"used", "ghost"}, ""},
                            {LevelAction::Play, {"anim"}, "Wash"},
                            {LevelAction::Schedule, {}, "nowhere", 2},
@@ -472,7 +462,7 @@ TEST_F(LevelScriptTest, ASceneFileBindsTheRowsFieldsAndAButtonRunsAStage) {
     ASSERT_TRUE(talk);
     const FieldInfo* cam1 = talk->type().find_field("cam1");
     ASSERT_TRUE(cam1);
-    EXPECT_EQ(std::get<std::string>(cam1->codec->get(cam1->locate(talk))), "CubeOff");
+    EXPECT_EQ(cam1->codec->get(cam1->locate(talk)).s, "CubeOff");
     EXPECT_TRUE(cam1->codec->set(cam1->locate(talk), std::string("Canvas/DoorHand")));
     EXPECT_EQ(dynamic_cast<LevelScript*>(talk)->field<Ref<GameObject>>("cam1")->get(), hand);
 }
