@@ -58,22 +58,8 @@ std::string in_quotes(std::string_view s) {
     return out;
 }
 
-// Quotes in the language's own escapes, so the result parses back.
-std::string text_literal(std::string_view s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (ch == '\n') {
-            out += "\\n";
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-    return out;
-}
+// Quotes in the language's own escapes (\" \\ \n), so the result parses back.
+std::string text_literal(std::string_view s) { return quoted(s); }
 
 // A path segment or child name: bare when it would lex back as one word.
 std::string name_literal(std::string_view s) {

@@ -18,8 +18,6 @@ constexpr float k_banner_dp = float(k_reference_width) / float(k_screen_width_dp
 
 // ---- screen layout --------------------------------------------------------
 
-bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
-
 glm::vec2 anchor_point(Anchor a, const Rect& p) {
     switch (a) {
         case Anchor::Center:
@@ -59,21 +57,6 @@ void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, std::vec
     Rect r = place(o, parent, parent_scale, scale);
     out.push_back({&o, r, scale});
     for (auto& child : o.children()) collect(*child, r, scale, out);
-}
-
-struct LayerRoot {
-    GameObject* object;
-    int sort_order;
-};
-
-void find_layer_roots(GameObject& o, std::vector<LayerRoot>& out) {
-    if (!o.active_in_hierarchy()) return;
-    if (is_screen_element(o)) {
-        auto* c = o.get_component<Canvas>();
-        out.push_back({&o, c ? c->sort_order : 0});
-        return;
-    }
-    for (auto& child : o.children()) find_layer_roots(*child, out);
 }
 
 const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
@@ -146,14 +129,7 @@ ScreenLayout ScreenLayout::for_output(glm::ivec2 output) {
 std::vector<ScreenElement> screen_elements(GameHost& host) {
     std::vector<ScreenElement> out;
     if (!host.running()) return out;
-    std::vector<LayerRoot> roots;
-    SceneManager& scenes = host.engine().scenes();
-    if (Scene* s = scenes.active_scene())
-        for (auto& r : s->roots()) find_layer_roots(*r, roots);
-    for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
-    for (const LayerRoot& r : roots) collect(*r.object, k_reference_rect, {1, 1}, out);
+    for (GameObject* layer : screen_layers(host.engine().scenes())) collect(*layer, k_reference_rect, {1, 1}, out);
     return out;
 }
 

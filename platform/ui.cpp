@@ -171,18 +171,24 @@ void last_back_button(GameObject& o, bool parent_full, Button*& found) {
 
 }  // namespace
 
-Button* back_control() {
-    Engine* e = Engine::current();
-    if (!e) return nullptr;
+std::vector<GameObject*> screen_layers(SceneManager& scenes) {
     std::vector<LayerRoot> roots;
-    SceneManager& scenes = e->scenes();
     if (Scene* s = scenes.active_scene())
         for (auto& r : s->roots()) find_layer_roots(*r, roots);
     for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
+    std::vector<GameObject*> out;
+    out.reserve(roots.size());
+    for (const LayerRoot& r : roots) out.push_back(r.object);
+    return out;
+}
+
+Button* back_control() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
     Button* found = nullptr;
-    for (const LayerRoot& r : roots) last_back_button(*r.object, true, found);
+    for (GameObject* layer : screen_layers(e->scenes())) last_back_button(*layer, true, found);
     return found;
 }
 

@@ -13,6 +13,8 @@
 
 namespace hs {
 
+class SceneManager;
+
 // Where a binding finds the script it calls.
 enum class BindingReach {
     // The script `script` on the object `target`.
@@ -190,6 +192,11 @@ private:
 
 // True when the object and every ancestor canvas let input through.
 bool screen_layer_enabled(const GameObject& o);
+
+// The screen layers of the current scene and the kept objects, in the order
+// they are drawn: the outermost shown objects with a RectTransform or Canvas,
+// by canvas sort order (ties in hierarchy order, the current scene first).
+std::vector<GameObject*> screen_layers(SceneManager& scenes);
 
 // The back key's button: of the buttons marked back_key that take input, the
 // one drawn last (on top): screen layers by canvas sort order (ties in
