@@ -3,7 +3,8 @@
 //   homesteps validate [FILE...] [--assets DIR]
 //   homesteps format [FILE...] [--check] [--assets DIR]
 //   homesteps describe [TYPE]
-//   homesteps play [SCENE] [--assets DIR]
+//   homesteps play [SCENE] [--autoplay [--level N]] [--assets DIR]
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -24,7 +25,7 @@ int usage(std::ostream& out, int code) {
            "  homesteps validate [FILE...] [--assets DIR]\n"
            "  homesteps format [FILE...] [--check] [--assets DIR]\n"
            "  homesteps describe [TYPE]\n"
-           "  homesteps play [SCENE] [--assets DIR]\n";
+           "  homesteps play [SCENE] [--autoplay [--level N]] [--assets DIR]\n";
     return code;
 }
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
     hs::RunnerOptions opts;
     bool check = false;
+    hs::WindowOptions window;
+    bool level_given = false;
     opts.assets_dir = hs::default_assets_dir();
     opts.shot = hs::save_shot;
     for (int i = 2; i < argc; ++i) {
@@ -55,6 +58,18 @@ int main(int argc, char** argv) {
         else if (a == "--check-banners") opts.check_banners = true;
         else if (a == "--assets") opts.assets_dir = value("--assets");
         else if (a == "--check" && cmd == "format") check = true;
+        else if (a == "--autoplay" && cmd == "play") window.autoplay = true;
+        else if (a == "--level" && cmd == "play") {
+            const std::string n = value("--level");
+            char* end = nullptr;
+            const long level = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end != '\0' || level < 0 || level > 1000) {
+                std::cerr << "homesteps: --level needs a level number (0, 1, ...), not \"" << n << "\"\n";
+                return 2;
+            }
+            window.level = int(level);
+            level_given = true;
+        }
         else if (a.rfind("--", 0) == 0) {
             std::cerr << "homesteps: unknown option " << a << "\n";
             return usage(std::cerr, 2);
@@ -85,7 +100,14 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        if (cmd == "play") return hs::run_window(opts.assets_dir, files.empty() ? std::string() : files.front().string());
+        if (cmd == "play") {
+            if (level_given && !window.autoplay) {
+                std::cerr << "homesteps play: --level goes with --autoplay\n";
+                return 2;
+            }
+            if (!files.empty()) window.scene = files.front().string();
+            return hs::run_window(opts.assets_dir, window);
+        }
     } catch (const std::exception& e) {
         std::cerr << "homesteps: " << e.what() << "\n";
         return 1;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/autoplayer.h"
 #include "app/banner_check.h"
 #include "app/game_types.h"
 #include "app/pointer_input.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr double k_fps = 60.0;
 constexpr double k_frame = 1.0 / k_fps;
+// `autoplay` without `within` ends with the level's countdown; this bounds
+// a level that has none.
+constexpr double k_autoplay_longest = 1200;
 
 struct Outcome {
     bool ok = true;
@@ -83,7 +87,7 @@ public:
         for (const Command& c : m_script.commands) {
             m_current = &c;
             Outcome o;
-            bool counts = c.kind == CommandKind::Expect || c.kind == CommandKind::Until;
+            bool counts = c.kind == CommandKind::Expect || c.kind == CommandKind::Until || c.kind == CommandKind::Autoplay;
             try {
                 o = execute(c);
             } catch (const std::exception& e) {
@@ -765,6 +769,7 @@ private:
                 return Outcome::pass();
             }
             case CommandKind::Expect: return check(c.expectation);
+            case CommandKind::Autoplay: return autoplay(c);
             case CommandKind::Shot: {
                 if (Outcome o = require_running(); !o.ok) return o;
                 if (!m_opts.shot) return Outcome::fail("this build cannot draw pictures yet");
@@ -795,6 +800,27 @@ private:
         if (n == 0) pointers.move(0, to, frame_size);
         pointers.up(0, to, frame_size);
         return Outcome::pass();
+    }
+
+    Outcome autoplay(const Command& c) {
+        if (Outcome o = require_running(); !o.ok) return o;
+        AutoplayOptions options;
+        options.limit_seconds = c.seconds;
+        Autoplayer player(*m_host, options);
+        const long most = std::lround((c.seconds > 0 ? c.seconds : k_autoplay_longest) * k_fps) + 1;
+        for (long i = 0; i < most && running(); ++i) {
+            player.before_frame(k_frame);
+            if (player.state() != AutoplayState::Playing) break;
+            frame();
+        }
+        player.let_go();
+        switch (player.state()) {
+            case AutoplayState::Completed: return Outcome::pass();
+            case AutoplayState::Failed: return Outcome::fail(player.report());
+            case AutoplayState::Playing: break;
+        }
+        return Outcome::fail(running() ? "the level did not end after " + format_seconds(player.seconds()) + " s"
+                                       : "the game stopped");
     }
 
     static void write_pref(PrefsStore& store, const Command& c) {

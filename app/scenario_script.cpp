@@ -802,7 +802,17 @@ bool cmd_shot(Line& ln, std::string_view ctx, std::string_view usage, Command& c
     return true;
 }
 
-constexpr std::array<CommandEntry, 27> kCommands{{
+bool cmd_autoplay(Line& ln, std::string_view ctx, std::string_view usage, Command& c) {
+    c.seconds = 0;
+    if (ln.at_end()) return true;
+    std::string w;
+    if (!take_word(ln, ctx, usage, w) || w != "within") return fail_usage(ln, ctx, usage);
+    if (!take_seconds(ln, "within", "a number of seconds", c.seconds)) return false;
+    if (c.seconds <= 0) return ln.fail(std::string(ctx) + " within needs more than 0 seconds");
+    return true;
+}
+
+constexpr std::array<CommandEntry, 28> kCommands{{
     {"pref", CommandKind::Pref, "KEY = VALUE (an int, a float or a \"text\")", cmd_pref},
     {"file", CommandKind::File, "NAME \"CONTENT\"", cmd_file},
     {"start", CommandKind::Start, "no arguments", cmd_none},
@@ -830,6 +840,7 @@ constexpr std::array<CommandEntry, 27> kCommands{{
     {"expect", CommandKind::Expect, "an EXPECTATION", cmd_expect},
     {"shot", CommandKind::Shot, "a path ending in .png", cmd_shot},
     {"swipe", CommandKind::Swipe, "X1 Y1 X2 Y2 SECONDS (points of the 1280 x 720 frame)", cmd_swipe},
+    {"autoplay", CommandKind::Autoplay, "[within SECONDS]", cmd_autoplay},
 }};
 
 // Parses one non-blank, non-comment line; false with ln.error set.
@@ -1019,6 +1030,9 @@ std::string Command::to_string() const {
             break;
         }
         case CommandKind::Expect: add(expectation.to_string()); break;
+        case CommandKind::Autoplay:
+            if (seconds > 0) add("within " + format_double(seconds));
+            break;
     }
     return out;
 }

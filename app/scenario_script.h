@@ -153,6 +153,7 @@ enum class CommandKind {
     Expect,
     Shot,
     Swipe,
+    Autoplay,
 };
 
 enum class NetworkState { On, Off };
@@ -183,7 +184,8 @@ struct Command {
     Value value;  // pref slide set
     std::string name;     // pref: key; file: file name; open: scene; shot: path
     std::string content;  // file
-    double seconds = 0.0;  // wait stick swipe; until: `within` or kDefaultUntilSeconds
+    double seconds = 0.0;  // wait stick swipe; until: `within` or kDefaultUntilSeconds;
+                           // autoplay: `within`, or 0 for the level's countdown
     std::int64_t frames = 0;  // frames
     double x = 0.0;           // stick, -1..1; swipe: the press, in reference pixels
     double y = 0.0;           // stick, -1..1; swipe: the press

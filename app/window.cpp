@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "app/audio_player.h"
+#include "app/autoplay_demo.h"
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
+#include "shell/saved_state.h"
+#include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
 #include "platform/kits/touch_stick.h"
 #include "platform/log.h"
+#include "platform/prefs_store.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 
@@ -147,6 +151,7 @@ public:
 
     void set_script(std::vector<ScriptStep> steps) { m_script = std::move(steps); }
     void set_audio(std::unique_ptr<AudioPlayer> audio) { m_audio = std::move(audio); }
+    void set_autoplay(std::unique_ptr<AutoplayDemo> demo) { m_demo = std::move(demo); }
 
     int run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
@@ -167,6 +172,14 @@ public:
             if (overlay && !m_overlay_was_up) let_go();  // the ad takes the screen from under the fingers
             m_overlay_was_up = overlay;
             if (!overlay) m_keys.apply();  // held keys win over a stick let go meanwhile
+            if (m_demo) {
+                m_demo->before_frame(dt);
+                // The window's title says what the autoplayer is about.
+                if (std::string status = m_demo->status(); status != m_shown_status) {
+                    m_shown_status = status;
+                    SDL_SetWindowTitle(m_window, ("Home Steps (autoplay) - " + status).c_str());
+                }
+            }
 
             m_host.tick(dt);
             if (!m_host.running() || m_host.device().quit_requested()) break;
@@ -422,6 +435,8 @@ private:
     double m_waitfor_since = -1;  // when the waitfor step being played began
     std::function<void()> m_let_go;  // ends the key or drag being held
     std::string m_pending_shot;
+    std::unique_ptr<AutoplayDemo> m_demo;
+    std::string m_shown_status;
 };
 
 // The game plays on without sound where there is no audio device.
@@ -438,7 +453,9 @@ std::unique_ptr<AudioPlayer> open_audio() {
 
 }  // namespace
 
-int run_window(const std::filesystem::path& assets_dir, const std::string& scene) {
+int run_window(const std::filesystem::path& assets_dir, const WindowOptions& window_options) {
+    std::string scene = window_options.scene;
+    if (window_options.autoplay && scene.empty()) scene = "GamePlay";
     if (!display_available()) {
         std::cerr << k_no_display << "\n";
         return 1;
@@ -477,9 +494,21 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
     if (!window || !renderer) {
         std::cerr << "homesteps: cannot open the game window: " << SDL_GetError() << "\n";
     } else {
+        // The show plays in a folder of its own: the player's progress stays as it was.
+        std::optional<DataFolder> show_data;
         try {
             GameOptions options;
             options.data_dir = data_folder();
+            if (window_options.autoplay) {
+                show_data.emplace(DataFolder::make_temporary());
+                options.data_dir = show_data->path();
+                // The day mode takes its level from the store, the others from the level list.
+                PrefsStore store(options.data_dir / "prefs.db");
+                store.set_int("CurrentLevel", window_options.level);
+                store.save();
+                const int level = window_options.level;
+                options.before_first_scene = [level] { saved::LevelSelectionHandler::Level_No = level; };
+            }
             options.assets_dir = assets_dir;
             options.device = GameOptions::DeviceKind::Desktop;
             options.register_types = register_game_types;
@@ -490,11 +519,13 @@ int run_window(const std::filesystem::path& assets_dir, const std::string& scene
             Window w(window, renderer, host, assets_dir);
             w.set_script(std::move(script));
             w.set_audio(open_audio());
+            if (window_options.autoplay) w.set_autoplay(std::make_unique<AutoplayDemo>(host));
             code = w.run();
         } catch (const std::exception& e) {
             std::cerr << "homesteps: " << e.what() << "\n";
             code = 1;
         }
+        if (show_data) show_data->remove_all();
         debug_log().set_echo(false);
     }
     if (renderer) SDL_DestroyRenderer(renderer);

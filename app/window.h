@@ -6,6 +6,8 @@
 // Without a display it prints one line saying how to play headless and
 // returns 1 at once.
 //
+// `homesteps play [SCENE] --autoplay [--level N]`: see WindowOptions.
+//
 // For tests, HS_WINDOW_SCRIPT names a file of synthetic input played through
 // the window's own event handling, one step a line (points in reference
 // pixels, 1280 × 720; `#` starts a comment):
@@ -22,8 +24,19 @@
 
 namespace hs {
 
-// With a scene name the game opens straight into that scene (as a scenario's
-// `open` does), else at the start-up scene.
-int run_window(const std::filesystem::path& assets_dir, const std::string& scene = {});
+struct WindowOptions {
+    // With a scene name the game opens straight into that scene (as a
+    // scenario's `open` does), else at the start-up scene.
+    std::string scene;
+    // The autoplayer plays, level after level, for a person to watch
+    // (`homesteps play --autoplay`): into "GamePlay" unless a scene is named,
+    // at `level` (the family and football level number, or the day mode's
+    // stored level), with a data folder of its own that is removed at the
+    // end, so the player's saved progress is never touched.
+    bool autoplay = false;
+    int level = 0;
+};
+
+int run_window(const std::filesystem::path& assets_dir, const WindowOptions& options = {});
 
 }  // namespace hs

@@ -216,6 +216,16 @@ std::optional<glm::vec2> Physics::inside_point(const Collider& c) const {
     return m_world.inside_point(key_of(c));
 }
 
+std::optional<ShapeOutline> Physics::outline(const Collider& c) const {
+    if (!m_shapes.count(key_of(c))) return std::nullopt;
+    return m_world.shape_outline(key_of(c));
+}
+
+GameObject* Physics::body_object(std::uint64_t body_key) const {
+    auto it = m_bodies.find(body_key);
+    return it == m_bodies.end() ? nullptr : it->second.owner.get();
+}
+
 void Physics::collider_enabled(Collider& c) { m_pending.emplace_back(&c); }
 
 void Physics::hinge_enabled(HingeJoint& h) { m_hinges[key_of(h)] = HingeRecord{&h, {}, {}, {}, false}; }

@@ -123,6 +123,11 @@ public:
     // still waiting for the next step.
     BodyId driven_body(GameObject& owner);
     std::optional<glm::vec2> inside_point(const Collider& c) const;
+    // The collider's shape as it stands in the world; empty before it joins.
+    std::optional<ShapeOutline> outline(const Collider& c) const;
+    // The object whose Rigidbody (or static collider) a world body stands
+    // for, by the body key shapes report; null when it is gone.
+    GameObject* body_object(std::uint64_t body_key) const;
     void hinge_enabled(HingeJoint& h);
     void hinge_disabled(HingeJoint& h);
     JointId joint_of(const HingeJoint& h) const;

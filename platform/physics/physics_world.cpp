@@ -720,4 +720,97 @@ std::optional<Aabb> PhysicsWorld::shape_aabb(std::uint64_t shape_key) const {
     return Aabb{to_glm(aabb.lowerBound), to_glm(aabb.upperBound)};
 }
 
+namespace {
+
+// Every solid fixture whose bounds meet the query box.
+struct SolidQuery : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        if (!f->IsSensor()) found.push_back(f);
+        return true;
+    }
+};
+
+ShapeOutline outline_of(const b2Fixture* f, std::uint64_t body_key) {
+    const b2Body* body = f->GetBody();
+    const b2Transform& xf = body->GetTransform();
+    ShapeOutline s;
+    s.shape_key = shape_key_of(f);
+    s.body_key = body_key;
+    s.body_kind = from_b2(body->GetType());
+    s.trigger = f->IsSensor();
+    if (f->GetShape()->GetType() == b2Shape::e_circle) {
+        const auto* c = static_cast<const b2CircleShape*>(f->GetShape());
+        s.kind = ShapeDef::Kind::Circle;
+        s.centre = to_glm(b2Mul(xf, c->m_p));
+        s.radius = c->m_radius;
+    } else {
+        const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+        s.kind = ShapeDef::Kind::Box;
+        for (int i = 0; i < poly->m_count; ++i) s.corners.push_back(to_glm(b2Mul(xf, poly->m_vertices[i])));
+        s.centre = to_glm(b2Mul(xf, poly->m_centroid));
+    }
+    return s;
+}
+
+b2AABB query_box(glm::vec2 lo, glm::vec2 hi) {
+    b2AABB aabb;
+    aabb.lowerBound = to_b2(glm::min(lo, hi));
+    aabb.upperBound = to_b2(glm::max(lo, hi));
+    return aabb;
+}
+
+}  // namespace
+
+std::vector<ShapeOutline> PhysicsWorld::solid_shapes(const Aabb& box) const {
+    if (!finite(box.lower) || !finite(box.upper)) {
+        report("solid shape query over " + num(box.lower) + " - " + num(box.upper) + ": not a number");
+        return {};
+    }
+    SolidQuery query;
+    m_impl->world.QueryAABB(&query, query_box(box.lower, box.upper));
+    std::vector<ShapeOutline> out;
+    out.reserve(query.found.size());
+    for (b2Fixture* f : query.found) out.push_back(outline_of(f, m_impl->body_key_of(f)));
+    return out;
+}
+
+bool PhysicsWorld::circle_hits_solid(glm::vec2 centre, float radius, BodyId ignore) const {
+    if (!finite(centre) || !finite(radius) || radius <= 0) return false;
+    const Impl::BodySlot* skip = m_impl->get(ignore);
+    const b2Body* skip_body = skip ? skip->body : nullptr;
+    b2CircleShape probe;
+    probe.m_radius = radius;
+    b2Transform at;
+    at.Set(to_b2(centre), 0.0f);
+    SolidQuery query;
+    m_impl->world.QueryAABB(&query, query_box(centre - glm::vec2(radius), centre + glm::vec2(radius)));
+    for (b2Fixture* f : query.found)
+        if (f->GetBody() != skip_body && b2TestOverlap(f->GetShape(), 0, &probe, 0, f->GetBody()->GetTransform(), at))
+            return true;
+    return false;
+}
+
+std::vector<glm::vec2> PhysicsWorld::contact_normals(BodyId id) const {
+    std::vector<glm::vec2> out;
+    const Impl::BodySlot* s = m_impl->get(id);
+    if (!s) return out;
+    for (const b2ContactEdge* e = s->body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        glm::vec2 n = to_glm(wm.normal);  // from A to B
+        if (!finite(n) || glm::length(n) < 0.5f) continue;
+        out.push_back(c->GetFixtureB()->GetBody() == s->body ? n : -n);
+    }
+    return out;
+}
+
+std::optional<ShapeOutline> PhysicsWorld::shape_outline(std::uint64_t shape_key) const {
+    auto it = m_impl->shapes.find(shape_key);
+    if (it == m_impl->shapes.end()) return std::nullopt;
+    return outline_of(it->second, m_impl->body_key_of(it->second));
+}
+
 }  // namespace hs

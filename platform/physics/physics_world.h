@@ -100,6 +100,19 @@ struct Aabb {
     glm::vec2 upper{0.0f};
 };
 
+// A shape as it stands now, in world plane coordinates: a polygon's
+// corners in order, or a circle.
+struct ShapeOutline {
+    std::uint64_t shape_key = 0;
+    std::uint64_t body_key = 0;
+    BodyKind body_kind = BodyKind::Static;
+    ShapeDef::Kind kind = ShapeDef::Kind::Box;
+    bool trigger = false;
+    std::vector<glm::vec2> corners;  // box
+    glm::vec2 centre{0.0f};          // circle
+    float radius = 0;                // circle
+};
+
 // Movable (a moved-from world may only be destroyed or assigned to), not
 // copyable.
 class PhysicsWorld {
@@ -189,6 +202,17 @@ public:
     // coordinates; empty for an unknown key.
     std::optional<glm::vec2> inside_point(std::uint64_t shape_key) const;
     std::optional<Aabb> shape_aabb(std::uint64_t shape_key) const;
+    std::optional<ShapeOutline> shape_outline(std::uint64_t shape_key) const;
+
+    // The solid shapes (of enabled bodies) whose bounds meet the box: what a
+    // walker or a car has to find its way round.
+    std::vector<ShapeOutline> solid_shapes(const Aabb& box) const;
+    // Whether a circle there would overlap a solid shape of any body but
+    // `ignore` (a walker asking about the room ahead of it).
+    bool circle_hits_solid(glm::vec2 centre, float radius, BodyId ignore = {}) const;
+    // The normals (unit, pointing from the other shape to this body) of the
+    // solid shapes the body touches after the last step.
+    std::vector<glm::vec2> contact_normals(BodyId id) const;
 
 private:
     struct Impl;

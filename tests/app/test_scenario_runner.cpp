@@ -51,6 +51,24 @@ TEST_F(RunnerTest, ReportsEachCommandTheSimulatedTimeAndTheCounts) {
     EXPECT_NEAR(t.simulated_seconds, 2.0, 1e-9);
 }
 
+TEST_F(RunnerTest, AutoplayThatCannotFinishSaysWhereItStoodWhatItWasAfterAndTheTimeLeft) {
+    // Level 0's opening alone takes 16 s, the walk a few more.
+    auto f = write("a.scn", "set LevelSelectionHandler.Level_No 0\nopen GamePlay\nautoplay within 20\n"
+                            "expect shown PlayerMother\n");
+    RunnerTotals t = run({f});
+    EXPECT_EQ(t.failed, 1);
+    EXPECT_EQ(t.passed, 1) << "a failed autoplay is counted and the file goes on";
+    const std::string s = out.str();
+    EXPECT_THAT(s, HasSubstr("a.scn:3: autoplay within 20: FAIL: family level 0: not done within 20.0 s, at ("));
+    EXPECT_THAT(s, HasSubstr("going to \"Wash\" (Level0/BathroomWashZone)"));
+    EXPECT_THAT(s, HasSubstr(" s left on the countdown"));
+    EXPECT_THAT(s, HasSubstr("objective \"Please go to bathroom and wash your hands and mouth.\""));
+
+    auto g = write("b.scn", "open Demo\nautoplay\n");
+    run({g});
+    EXPECT_THAT(out.str(), HasSubstr("b.scn:2: autoplay: FAIL: no level is in play"));
+}
+
 TEST_F(RunnerTest, SyntaxErrorsOfEveryFileComeBeforeAnythingRuns) {
     auto good = write("good.scn", "open Demo\n");
     auto bad = write("bad.scn", "open Demo\ntapp X\nwait soon\nexpect text X \"open\n");

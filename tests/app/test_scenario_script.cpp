@@ -193,6 +193,8 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"expect shown MainMenu.MainPanel", CommandKind::Expect, ""},
         {"shot out/level0.png", CommandKind::Shot, ""},
         {"shot \"my shots/a.png\"", CommandKind::Shot, ""},
+        {"autoplay", CommandKind::Autoplay, ""},
+        {"autoplay within 90", CommandKind::Autoplay, ""},
         {"  \t tap   X  ", CommandKind::Tap, "tap X"},
     };
     for (const auto& c : cases) {
@@ -317,6 +319,14 @@ TEST(ScenarioScriptArguments, NumbersOfTimeInputAndDate) {
     EXPECT_DOUBLE_EQ(swipe->x2, 709);
     EXPECT_DOUBLE_EQ(swipe->y2, 371);
     EXPECT_DOUBLE_EQ(swipe->seconds, 0.25);
+
+    // autoplay: 0 stands for the level's own countdown.
+    const auto level = parse_one("autoplay");
+    ASSERT_TRUE(level);
+    EXPECT_DOUBLE_EQ(level->seconds, 0.0);
+    const auto within = parse_one("autoplay within 45.5");
+    ASSERT_TRUE(within);
+    EXPECT_DOUBLE_EQ(within->seconds, 45.5);
 
     const auto frames = parse_one("frames 600");
     ASSERT_TRUE(frames);
@@ -451,6 +461,10 @@ TEST(ScenarioScriptErrors, BadLinesNameFileLineAndFault) {
         {"swipe 0 0 0 721 1", "swipe Y2 must be between 0 and 720"},
         {"swipe 0 0 10 10 -1", "swipe seconds must not be negative"},
         {"swipe 0 0 10 10", "swipe takes X1 Y1 X2 Y2 SECONDS (points of the 1280 x 720 frame)"},
+        {"autoplay 90", "autoplay takes [within SECONDS]"},
+        {"autoplay within", "within takes a number of seconds"},
+        {"autoplay within 0", "autoplay within needs more than 0 seconds"},
+        {"autoplay within 9 more", "unexpected \"more\" after autoplay within 9"},
         {"slide A.b loud", "slide takes TARGET NUMBER"},
         // Launch set-up.
         {"pref Coins 500", "pref takes KEY = VALUE (an int, a float or a \"text\")"},

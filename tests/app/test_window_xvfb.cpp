@@ -67,14 +67,15 @@ std::vector<std::pair<float, float>> reported(const std::string& output) {
 // from ours. The drawing code's leaks are checked in-process by the Renderer
 // tests.
 ProcessResult play_under_xvfb(const DataFolder& dir, const std::filesystem::path& script, int timeout_seconds,
-                              const std::string& scene = "") {
+                              const std::string& scene = "", const std::string& flags = "") {
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string child_asan = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
     return run("ASAN_OPTIONS=" + shell_quoted(child_asan) + " XDG_DATA_HOME=" + shell_quoted(dir.path() / "xdg") +
                " HS_WINDOW_SCRIPT=" + shell_quoted(script) +
                " HS_ASSETS=" + shell_quoted(std::filesystem::path(HS_SOURCE_DIR) / "assets") + " timeout " +
                std::to_string(timeout_seconds) + " xvfb-run -a -s '-screen 0 1280x720x24' " +
-               shell_quoted(homesteps_binary()) + " play" + (scene.empty() ? "" : " " + scene));
+               shell_quoted(homesteps_binary()) + " play" + (scene.empty() ? "" : " " + shell_quoted(scene)) +
+               (flags.empty() ? "" : " " + flags));
 }
 
 }  // namespace
@@ -124,6 +125,31 @@ TEST(WindowXvfb, ClicksDragsAndKeysReachTheGame) {
     EXPECT_EQ(saved.get_int("DemoCount", -1), 2) << "two clicks on AddButton, flushed at quit";
     EXPECT_FLOAT_EQ(saved.get_float("DemoVolume", -1), 1.0f) << "the drag left the slider at its right end";
     EXPECT_TRUE(std::filesystem::exists(picture));
+    dir.remove_all();
+}
+
+TEST(WindowXvfb, AutoplayPlaysALevelForAPersonToWatchAndLeavesTheSavesAlone) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    DataFolder dir = DataFolder::make_temporary();
+    auto script = dir.path() / "script.txt";
+    // The washing line is the shortest day level: about 8 s from its start.
+    std::ofstream(script) << "wait 12\nquit\n";
+    ProcessResult r = play_under_xvfb(dir, script, 40, "GamePlay 1", "--autoplay --level 2");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: day level 2 completed"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg" / "homesteps" / "prefs.db"))
+        << "the show keeps its progress to itself";
+    dir.remove_all();
+}
+
+TEST(WindowXvfb, AutoplayOfALevelTheSceneDoesNotHaveSaysSoAtOnce) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    DataFolder dir = DataFolder::make_temporary();
+    auto script = dir.path() / "script.txt";
+    std::ofstream(script) << "wait 3\nquit\n";
+    ProcessResult r = play_under_xvfb(dir, script, 30, "GamePlay", "--autoplay --level 12");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: the show is over: there is no family level 12"), std::string::npos) << r.output;
     dir.remove_all();
 }
 
