@@ -23,6 +23,12 @@ public:
 
     // Draws one whole frame at the renderer's output size (does not present).
     void draw(GameHost& host, const DrawOptions& options = {});
+    // Changes whenever draw() would draw something else (Painter::fingerprint).
+    std::uint64_t fingerprint(GameHost& host, const DrawOptions& options = {}) {
+        return m_painter.fingerprint(host, options);
+    }
+
+    const Painter& painter() const { return m_painter; }
 
 private:
     PictureCache m_pictures;

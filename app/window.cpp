@@ -185,18 +185,37 @@ public:
             if (!m_host.running() || m_host.device().quit_requested()) break;
             if (m_audio) m_audio->update(m_host.engine());
 
-            m_frame.draw(m_host, {m_hover});
-            if (!m_pending_shot.empty()) save_window_picture();
-            SDL_RenderPresent(m_renderer);
-
-            double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-            if (spent < k_frame_seconds) SDL_Delay(Uint32((k_frame_seconds - spent) * 1000));
+            // A frame that would come out as the last one shown is not drawn
+            // again (a menu at rest costs next to nothing); once a second it
+            // is anyway, in case the window lost its pixels.
+            const std::uint64_t look = m_frame.fingerprint(m_host, {m_hover});
+            if (look != m_shown_look || m_clock - m_shown_at >= 1.0 || !m_pending_shot.empty()) {
+                m_frame.draw(m_host, {m_hover});
+                if (!m_pending_shot.empty()) save_window_picture();
+                SDL_RenderPresent(m_renderer);
+                m_shown_look = look;
+                m_shown_at = m_clock;
+            }
+            wait_for_next_frame(now, freq);
         }
         m_host.quit();
         return m_exit_code;
     }
 
 private:
+    // Sleeps out the rest of this 60th of a second, waking early for input.
+    void wait_for_next_frame(Uint64 frame_start, Uint64 freq) {
+        double spent = double(SDL_GetPerformanceCounter() - frame_start) / double(freq);
+        if (spent >= k_frame_seconds) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int((k_frame_seconds - spent) * 1000))) {
+            handle(e);
+            m_shown_look = 0;  // something happened: look again
+        }
+        spent = double(SDL_GetPerformanceCounter() - frame_start) / double(freq);
+        if (spent < k_frame_seconds) SDL_Delay(Uint32((k_frame_seconds - spent) * 1000));
+    }
+
     glm::ivec2 output_size() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -435,6 +454,8 @@ private:
     double m_waitfor_since = -1;  // when the waitfor step being played began
     std::function<void()> m_let_go;  // ends the key or drag being held
     std::string m_pending_shot;
+    std::uint64_t m_shown_look = 0;  // the fingerprint of the frame on the screen
+    double m_shown_at = -1;
     std::unique_ptr<AutoplayDemo> m_demo;
     std::string m_shown_status;
 };

@@ -57,6 +57,7 @@ void register_platform_types() {
     register_component<ShotSequence>("ShotSequence");
     register_component<ShotPad>("ShotPad");
     register_component<Visual>("Visual");
+    register_component<CountUp>("CountUp");
 }
 
 }  // namespace hs

@@ -17,7 +17,26 @@ void Visual::describe(ComponentType<Visual>& t) {
         .field("label", &Visual::label)
         .field("sprite", &Visual::sprite)
         .field("layer", &Visual::layer)
-        .field("facing", &Visual::facing);
+        .field("facing", &Visual::facing)
+        .field("pattern", &Visual::pattern)
+        .field("upright", &Visual::upright)
+        .field("shadow", &Visual::shadow)
+        .field("swing", &Visual::swing)
+        .field("caption", &Visual::caption)
+        .field("walk_sprite", &Visual::walk_sprite);
+}
+
+void CountUp::describe(ComponentType<CountUp>& t) { t.field("seconds", &CountUp::seconds).field("burst", &CountUp::burst); }
+
+bool is_drawing_name(std::string_view name) {
+    return std::find(k_drawings.begin(), k_drawings.end(), name) != k_drawings.end();
+}
+
+PictureKind picture_kind(std::string_view sprite) {
+    if (sprite.starts_with("draw:")) return PictureKind::Drawing;
+    // Any text that is not plain ASCII and names no file is a picture of its own.
+    bool ascii = std::all_of(sprite.begin(), sprite.end(), [](char c) { return (unsigned char)c < 0x80; });
+    return ascii ? PictureKind::File : PictureKind::Emoji;
 }
 
 namespace {
@@ -51,6 +70,20 @@ void shape_of(const GameObject& o, const Collider& c, VisualShape& shape, glm::v
     }
 }
 
+// The nearest physics body at or above the object: it moves whatever hangs
+// under it.
+const Rigidbody* body_of(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (const Rigidbody* b = p->get_component<Rigidbody>()) return b;
+    return nullptr;
+}
+
+bool controlled(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->get_component<ControlledBody>()) return true;
+    return false;
+}
+
 glm::vec2 ground_forward(const GameObject& o) {
     glm::vec3 f = o.forward();
     glm::vec2 g{f.x, f.z};
@@ -71,6 +104,9 @@ std::optional<WorldLook> world_look(const GameObject& object) {
     WorldLook look;
     look.center = object.position();
     look.forward = ground_forward(object);
+    look.object = &object;
+    const Rigidbody* body = body_of(object);
+    look.moves = body || controlled(object);
 
     const Visual* visual = object.get_component<Visual>();
     if (visual && !visual->enabled()) return std::nullopt;
@@ -83,8 +119,22 @@ std::optional<WorldLook> world_look(const GameObject& object) {
         look.layer = visual->layer;
         look.facing = visual->facing;
         look.size = visual->size;
+        look.pattern = visual->pattern;
+        look.upright = visual->upright;
+        look.shadow = visual->shadow;
+        look.caption = visual->caption;
+        if (visual->swing != 0)
+            if (const Animator* a = object.get_component<Animator>(); a && !a->state.empty()) look.swing = visual->swing;
+        if (look.upright && body) {
+            glm::vec3 v = body->velocity();
+            look.speed = glm::length(glm::vec2(v.x, v.z));
+            if (look.speed > k_walking_speed && !visual->walk_sprite.empty()) look.sprite = visual->walk_sprite;
+        }
         const Collider* c = main_collider(object, false);
-        if (c && c->is_trigger) look.style = LookStyle::Faint;
+        if (c && c->is_trigger) {
+            look.style = LookStyle::Faint;
+            look.caption = true;  // a place to go: its name says what for
+        }
         if (look.size.x <= 0 || look.size.y <= 0) {
             if (c) {
                 VisualShape collider_shape = look.shape;
@@ -133,6 +183,7 @@ std::optional<WorldLook> world_look(const GameObject& object) {
         look.facing = true;
     } else if (c->is_trigger) {
         look.style = LookStyle::Faint;
+        look.caption = true;
         look.color = k_zone_color;
         look.layer = k_zone_layer;
     } else {

@@ -139,7 +139,7 @@ private:
 
 // The AddButton: bottom-left anchor, offset (130, -100), 200 × 60.
 const glm::vec2 k_add_center{130, 620};
-const glm::ivec2 k_add_face{40, 600};  // inside the button, clear of its label
+const glm::ivec2 k_add_face{40, 620};  // inside the button across its middle (its own colour), clear of its label
 
 }  // namespace
 
