@@ -53,12 +53,18 @@ void interstitial() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(false); });
 }
 
+// The player's volume follows the slider as the level controllers read it:
+// 0 (the default) is full volume, 1 is off.
+void follow_slider(const Slider& slider, const Ref<AudioSource>& source) {
+    if (AudioSource* a = source.get()) a->volume = saved::VolumeFor(slider.value());
+}
+
 // The slider from the store, the source's volume from the slider.
 void restore(const Ref<Slider>& slider, const Ref<AudioSource>& source, float stored) {
     Slider* s = slider.get();
     if (!s) return;
     s->set_value_without_notify(stored);
-    if (AudioSource* a = source.get()) a->volume = s->value();
+    follow_slider(*s, source);
 }
 
 }  // namespace
@@ -318,6 +324,7 @@ void ZombieManager::Sound(Slider* _slider) {
     saved::Sound.set(v);
     IsSoundOff = v >= 1;
     show_source(SoundSource, v < 1);
+    follow_slider(*_slider, SoundSource);
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "True" : "False"));
 }
 
@@ -326,6 +333,7 @@ void ZombieManager::Music(Slider* _slider) {
     saved::Music.set(v);
     IsMusicOff = v >= 1;
     show_source(MusicSource, v < 1);
+    follow_slider(*_slider, MusicSource);
 }
 
 Routine ZombieManager::Loading(std::string levelName) {

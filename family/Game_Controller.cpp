@@ -35,6 +35,13 @@ constexpr double k_level_over = 0.001;
 constexpr int k_last_level = 11;
 constexpr int k_coins_per_level = 500;
 
+// The countdown's "Time's up" badge goes with the failure message it
+// stands beside: it must not sit over the panel that follows, nor over play
+// resumed after it.
+void hide_time_up_badge() {
+    if (Timer* t = Timer::timemanager.get()) hide_if_set(t->TimeupPanel);
+}
+
 void play(const Ref<AudioSource>& s) {
     if (AudioSource* a = s.get()) a->play();
 }
@@ -330,6 +337,7 @@ Routine Game_Controller::Failed_Panel() {
     co_await wait(0.003);
     hide_if_set(Car);
     hide_if_set(LevelfailMsg);
+    hide_time_up_badge();
     if (totalresume < resumeTime)
         show_if_set(watchvideoPanel);
     else
@@ -355,6 +363,7 @@ void Game_Controller::Level_Resumed() {
     show_if_set(MusicSource, !MainMenu::IsMusicOff);
     hide_if_set(LevelfailMsg);
     hide_if_set(watchvideoPanel);
+    hide_time_up_badge();
 
     GlobalScripts::GameStarted = true;
     show_all(GameUI, true);
@@ -452,6 +461,8 @@ void Game_Controller::reload_level() {
 void Game_Controller::load_main_menu(const std::string& name) { engine().scenes().load_scene(name); }
 
 void Game_Controller::NextLevel() {
+    // A big banner the completion asked for and not yet shown stays away.
+    cancel_invoke(&Game_Controller::ShowBigBanner);
     if (level_no <= k_last_level - 1) {
         unlock_next_on_leave();
         ++LevelSelectionHandler::Level_No;

@@ -60,11 +60,14 @@ void GamePlay_Football::awake() {
     TotalGoal = level() + 2;
     mode = saved::Mode.get();
 
+    // The players' volumes follow the sliders as this scene reads them: the
+    // default 0 plays at full volume, 1 is off. A slider moved in play takes
+    // effect as a volume in the next level.
     const float sound = saved::Sound.get(), music = saved::Music.get();
     if (Slider* s = SoundSlider.get()) s->set_value_without_notify(sound);
-    set_volume(SoundSource, sound);
+    set_volume(SoundSource, saved::VolumeFor(sound));
     if (Slider* s = MusicSlider.get()) s->set_value_without_notify(music);
-    set_volume(MusicSource, music);
+    set_volume(MusicSource, saved::VolumeFor(music));
 
     show_if_set(SoundSource, !MainMenu::IsSoundOff);
     show_if_set(soundbar, MainMenu::IsSoundOff);

@@ -1,8 +1,8 @@
 #include "menus/Character_Selection.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "menus/price_text.h"
 #include "platform/log.h"
 #include "platform/show.h"
 
@@ -19,18 +19,9 @@ void set_text(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
 }
 
-// The price as the pattern "#,###" writes it: thousands separated by
-// commas, no decimals, and nothing at all for 0.
-std::string thousands(int value) {
-    if (value == 0) return "";
-    std::string digits = std::to_string(std::abs(static_cast<long long>(value)));
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
+// The price as the shop screens write it ("1,500 coins"); a price of 0
+// writes nothing, as the "#,###" pattern does.
+std::string price_label(int value) { return value == 0 ? "" : price_text(value); }
 
 }  // namespace
 
@@ -84,7 +75,7 @@ void Character_Selection::locked_look() {
     show_if_set(BuyBtn);
     hide_if_set(Selectbtn);
     show_if_set(LockImage);
-    set_text(CashRequired, thousands(price(c_no)));
+    set_text(CashRequired, price_label(price(c_no)));
 }
 
 void Character_Selection::owned_or_locked() {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "menus/price_text.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -83,11 +84,9 @@ void LevelSelectionHandler::level_check() {
     unlocked = unlock_key().get();
     Completed = completed_key().get();
     show_list_for_mode();
-    for (int i = 0; i <= unlocked && i < button_count(); ++i) {
-        hide_if_set(button_child(i, lockIndex));
-        show_if_set(button_child(i, k_status_child));
-        set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
-    }
+    label_locks();
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) hide_if_set(button_child(i, lockIndex));
+    label_unlocked();
     if (unlocked < button_count()) {
         show_if_set(button_child(unlocked, HighlightIndex));
         if (unlocked >= k_family_buttons)
@@ -107,7 +106,7 @@ void LevelSelectionHandler::Select_Level(int L_No) {
     if (L_No > unlocked) {
         const int price = price_of(L_No);
         if (saved::Coins.get() < price) {
-            set_text(UnlockPricetext.get(), "You need " + std::to_string(price) +
+            set_text(UnlockPricetext.get(), "You need " + thousands(price) +
                                                 " coins to unlock this level, you can watch video to earn coins.");
             show_if_set(LevelPricePanel);
             hide_if_set(PlayBtn);
@@ -116,14 +115,7 @@ void LevelSelectionHandler::Select_Level(int L_No) {
         }
         AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
     } else {
-        for (int i = 0; i < button_count(); ++i) {
-            hide_if_set(button_child(i, HighlightIndex));
-            set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
-        }
-        if (L_No >= 0 && L_No < button_count()) {
-            show_if_set(button_child(L_No, HighlightIndex));
-            set_text(status_label(L_No), "Selected");
-        }
+        mark_selected(L_No);
         show_if_set(PlayBtn);
         hide_if_set(LevelPricePanel);
     }
@@ -143,6 +135,9 @@ void LevelSelectionHandler::buy_Level() {
     hide_if_set(unlockAlertPanel);
     show_if_set(PlayBtn);
     unlocked = unlock_key().get();
+    // The bought tile reads as the one picked, and the ones it unlocked say so.
+    label_unlocked();
+    mark_selected(level);
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
         ads.ShowBanner(0);
@@ -188,6 +183,36 @@ void LevelSelectionHandler::reset_buttons() {
 }
 
 // ---- helpers -----------------------------------------------------------------------
+
+// Tiles up to the highest unlocked level show whether they are completed.
+void LevelSelectionHandler::label_unlocked() {
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) {
+        show_if_set(button_child(i, k_status_child));
+        set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
+    }
+}
+
+// A locked tile names its price as the shop charges it.
+void LevelSelectionHandler::label_locks() {
+    const int priced = std::min(button_count(), static_cast<int>(LevelsPrice.size()));
+    for (int i = unlocked + 1; i < priced; ++i)
+        if (GameObject* lock = button_child(i, lockIndex))
+            if (Text* t = lock->get_component_in_children<Text>(true))
+                t->text = "Locked\n" + price_text(LevelsPrice[static_cast<std::size_t>(i)]);
+}
+
+// The highlight and the "Selected" label go to one tile; the rest read
+// completed or unlocked.
+void LevelSelectionHandler::mark_selected(int level) {
+    for (int i = 0; i < button_count(); ++i) {
+        hide_if_set(button_child(i, HighlightIndex));
+        set_text(status_label(i), i <= Completed ? "Completed" : "Unlocked");
+    }
+    if (level >= 0 && level < button_count()) {
+        show_if_set(button_child(level, HighlightIndex));
+        set_text(status_label(level), "Selected");
+    }
+}
 
 GameObject* LevelSelectionHandler::button_child(int button, int child) const {
     if (button < 0 || button >= button_count() || child < 0) return nullptr;

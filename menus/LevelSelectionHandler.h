@@ -80,6 +80,9 @@ public:
 private:
     void show_list_for_mode();  // step 2 of level_check, shared with the reset
     void reset_buttons();       // when disabled, for the next opening
+    void label_unlocked();
+    void label_locks();
+    void mark_selected(int level);
     GameObject* button_child(int button, int child) const;
     Text* status_label(int button) const;
     int price_of(int level) const;

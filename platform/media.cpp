@@ -75,7 +75,13 @@ bool AudioSource::audible() const { return !mute && owner() && is_active_and_ena
 
 float AudioSource::heard_volume() const {
     if (!audible() || !(volume > 0)) return 0;
-    return std::min(volume, 1.0f);
+    float v = std::min(volume, 1.0f);
+    // A source above it in the hierarchy sets the level of its group (a
+    // scene's sound or music player over its effects).
+    for (const GameObject* o = game_object().parent(); o && v > 0; o = o->parent())
+        if (const auto* group = o->get_component<AudioSource>(); group && group->enabled())
+            v *= std::clamp(group->volume, 0.0f, 1.0f);
+    return v;
 }
 
 void AudioSource::log_start(const std::string& c, bool one_shot) const {

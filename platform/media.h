@@ -78,7 +78,8 @@ public:
     // Shown, enabled and not muted: a start now would be heard.
     bool audible() const;
     // The volume a listener hears now from its looping or current clip: 0
-    // unless audible, else the volume kept within 0..1.
+    // unless audible, else the volume kept within 0..1 times the volumes of
+    // the sources on the objects above it (a group's level).
     float heard_volume() const;
     void on_enable() override;
     void on_disable() override { m_playing = false; }

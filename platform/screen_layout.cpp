@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 #include "platform/game_host.h"
 #include "platform/kits/touch_stick.h"
@@ -34,11 +36,45 @@ glm::vec2 anchor_point(Anchor a, const Rect& p) {
     return {p.x, p.y};
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool under_a_banner(const Rect& r, const std::vector<Rect>& banners) {
+    return std::any_of(banners.begin(), banners.end(), [&](const Rect& b) { return overlap(r, b); });
+}
+
+// The nearest place beside the banners for a rectangle one of them covers:
+// the middle of the strip of the parent left, right, above or below that
+// banner, where it fits and no banner covers it; as it was when none does.
+Rect clear_of(const Rect& r, const Rect& parent, const std::vector<Rect>& banners) {
+    if (!under_a_banner(r, banners)) return r;
+    Rect best = r;
+    float best_move = std::numeric_limits<float>::infinity();
+    auto consider = [&](Rect c) {
+        float move = std::abs(c.x - r.x) + std::abs(c.y - r.y);
+        if (!under_a_banner(c, banners) && move < best_move) {
+            best = c;
+            best_move = move;
+        }
+    };
+    const float right = parent.x + parent.w, bottom = parent.y + parent.h;
+    for (const Rect& b : banners) {
+        if (!overlap(r, b)) continue;
+        if (float room = b.x - parent.x; room >= r.w) consider({parent.x + (room - r.w) / 2, r.y, r.w, r.h});
+        if (float room = right - (b.x + b.w); room >= r.w) consider({b.x + b.w + (room - r.w) / 2, r.y, r.w, r.h});
+        if (float room = b.y - parent.y; room >= r.h) consider({r.x, parent.y + (room - r.h) / 2, r.w, r.h});
+        if (float room = bottom - (b.y + b.h); room >= r.h) consider({r.x, b.y + b.h + (room - r.h) / 2, r.w, r.h});
+    }
+    return best;
+}
+
 // The element's rectangle: the anchor picks a point of the parent, the
 // offset moves the element's centre from there; scales of the ancestors
 // shrink offsets and sizes alike, so a panel popping in from scale 0 brings
 // its children with it.
-Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out) {
+Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm::vec2& scale_out,
+           const std::vector<Rect>& banners) {
     glm::vec3 ls = glm::abs(o.local_scale());
     glm::vec2 own{ls.x, ls.y};
     scale_out = parent_scale * own;
@@ -47,16 +83,8 @@ Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm:
     glm::vec2 c = anchor_point(rt->anchor, parent) + rt->offset * parent_scale;
     glm::vec2 size = rt->anchor == Anchor::Stretch ? glm::vec2{parent.w, parent.h} * own : rt->size * scale_out;
     size = glm::abs(size);
-    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
-}
-
-void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, std::vector<ScreenElement>& out) {
-    if (!o.active_in_hierarchy()) return;
-    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
-    glm::vec2 scale;
-    Rect r = place(o, parent, parent_scale, scale);
-    out.push_back({&o, r, scale});
-    for (auto& child : o.children()) collect(*child, r, scale, out);
+    Rect r{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    return rt->clear_of_banners ? clear_of(r, parent, banners) : r;
 }
 
 const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
@@ -64,6 +92,36 @@ const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_he
 bool is_modal(const GameObject& o) {
     auto* img = o.get_component<Image>();
     return img && img->enabled() && img->modal;
+}
+
+// A nested layer lies in another layer's tree; a top-level one does not.
+bool inside_screen_element(const GameObject& o) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p->get_component<RectTransform>() || p->get_component<Canvas>()) return true;
+    return false;
+}
+
+// Where a nested layer lies: the rectangle and scale of the element it sits in.
+struct NestedLayer {
+    GameObject* object;
+    Rect parent;
+    glm::vec2 parent_scale;
+};
+
+// One layer's elements in hierarchy order; a nested layer of its own is
+// left for its own turn, with the rectangle it lies in.
+void collect(GameObject& o, const Rect& parent, glm::vec2 parent_scale, const std::vector<Rect>& banners,
+             std::vector<ScreenElement>& out, std::vector<NestedLayer>& nested, bool layer_root) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* canvas = o.get_component<Canvas>(); canvas && !canvas->enabled()) return;  // the layer is off
+    if (!layer_root && is_own_layer(o)) {
+        nested.push_back({&o, parent, parent_scale});
+        return;
+    }
+    glm::vec2 scale;
+    Rect r = place(o, parent, parent_scale, scale, banners);
+    out.push_back({&o, r, scale});
+    for (auto& child : o.children()) collect(*child, r, scale, banners, out, nested, false);
 }
 
 bool is_raycast_target(const GameObject& o) {
@@ -129,7 +187,24 @@ ScreenLayout ScreenLayout::for_output(glm::ivec2 output) {
 std::vector<ScreenElement> screen_elements(GameHost& host) {
     std::vector<ScreenElement> out;
     if (!host.running()) return out;
-    for (GameObject* layer : screen_layers(host.engine().scenes())) collect(*layer, k_reference_rect, {1, 1}, out);
+    // Each layer is laid out on its own: a top-level one in the frame, a
+    // nested one in the element it sits in (found while its parent's layer
+    // is laid out); then they go out in drawing order.
+    const std::vector<GameObject*> order = screen_layers(host.engine().scenes());
+    const std::vector<Rect> banners = banner_rects(host);
+    std::map<GameObject*, std::vector<ScreenElement>> laid_out;
+    std::vector<NestedLayer> todo;
+    for (GameObject* layer : order)
+        if (!inside_screen_element(*layer)) todo.push_back({layer, k_reference_rect, {1, 1}});
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        const NestedLayer l = todo[i];
+        std::vector<NestedLayer> nested;
+        collect(*l.object, l.parent, l.parent_scale, banners, laid_out[l.object], nested, true);
+        todo.insert(todo.end(), nested.begin(), nested.end());
+    }
+    for (GameObject* layer : order)
+        if (auto it = laid_out.find(layer); it != laid_out.end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
     return out;
 }
 

@@ -8,7 +8,10 @@
 // element's centre from there, and the local scales of it and its screen
 // ancestors shrink offsets and sizes alike. Layers (a Canvas, or a screen
 // element at the top of the hierarchy) go back to front by sort order, ties
-// in hierarchy order. The reference screen is fitted into any output with
+// in hierarchy order; a Canvas inside a layer that overrides the sorting is a
+// layer of its own, laid out in its parent, after the top-level layers of its
+// order. An element can keep clear of the ad banners (it moves beside one
+// that would cover it). The reference screen is fitted into any output with
 // one uniform scale, centred.
 #include <glm/glm.hpp>
 #include <optional>

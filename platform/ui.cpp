@@ -129,6 +129,11 @@ bool screen_layer_enabled(const GameObject& o) {
     return true;
 }
 
+bool is_own_layer(const GameObject& o) {
+    const auto* c = o.get_component<Canvas>();
+    return c && c->override_sorting && o.parent();
+}
+
 namespace {
 
 bool is_screen_element(const GameObject& o) { return o.get_component<RectTransform>() || o.get_component<Canvas>(); }
@@ -156,17 +161,42 @@ bool covers_screen(const GameObject& o) {
     return img && img->enabled() && img->raycast_target;
 }
 
-void last_back_button(GameObject& o, bool parent_full, Button*& found) {
+bool fills_screen(const GameObject& o, bool parent_full) {
+    const auto* rt = o.get_component<RectTransform>();
+    if (!rt) return parent_full;
+    const glm::vec3 s = o.local_scale();
+    return parent_full && rt->anchor == Anchor::Stretch && rt->offset == glm::vec2(0) && s.x >= 1 && s.y >= 1;
+}
+
+// The layers nested in o's layer, each found where it lies in the tree.
+void find_nested_layers(GameObject& o, std::vector<LayerRoot>& out) {
     if (!o.active_in_hierarchy()) return;
-    if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;
-    bool full = parent_full;
-    if (const auto* rt = o.get_component<RectTransform>()) {
-        const glm::vec3 s = o.local_scale();
-        full = parent_full && rt->anchor == Anchor::Stretch && rt->offset == glm::vec2(0) && s.x >= 1 && s.y >= 1;
+    if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;  // its nested layers are off too
+    for (auto& child : o.children()) {
+        if (is_own_layer(*child) && child->active_in_hierarchy())
+            out.push_back({child.get(), child->get_component<Canvas>()->sort_order});
+        find_nested_layers(*child, out);
     }
+}
+
+// Whether what a layer lies in fills the screen all the way up (a top-level
+// layer's does).
+bool lies_in_full_screen(const GameObject& layer) {
+    std::vector<const GameObject*> up;
+    for (const GameObject* p = layer.parent(); p; p = p->parent()) up.push_back(p);
+    bool full = true;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) full = fills_screen(**it, full);
+    return full;
+}
+
+void last_back_button(GameObject& o, bool parent_full, Button*& found, bool layer_root) {
+    if (!o.active_in_hierarchy()) return;
+    if (!layer_root && is_own_layer(o)) return;  // searched in its own turn
+    if (auto* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    const bool full = fills_screen(o, parent_full);
     if (full && covers_screen(o)) found = nullptr;
     if (auto* b = o.get_component<Button>(); b && b->back_key && b->accepts_input()) found = b;
-    for (auto& child : o.children()) last_back_button(*child, full, found);
+    for (auto& child : o.children()) last_back_button(*child, full, found, false);
 }
 
 }  // namespace
@@ -176,6 +206,8 @@ std::vector<GameObject*> screen_layers(SceneManager& scenes) {
     if (Scene* s = scenes.active_scene())
         for (auto& r : s->roots()) find_layer_roots(*r, roots);
     for (auto& r : scenes.persistent_scene().roots()) find_layer_roots(*r, roots);
+    const std::size_t top = roots.size();
+    for (std::size_t i = 0; i < top; ++i) find_nested_layers(*roots[i].object, roots);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const LayerRoot& a, const LayerRoot& b) { return a.sort_order < b.sort_order; });
     std::vector<GameObject*> out;
@@ -188,7 +220,7 @@ Button* back_control() {
     Engine* e = Engine::current();
     if (!e) return nullptr;
     Button* found = nullptr;
-    for (GameObject* layer : screen_layers(e->scenes())) last_back_button(*layer, true, found);
+    for (GameObject* layer : screen_layers(e->scenes())) last_back_button(*layer, lies_in_full_screen(*layer), found, true);
     return found;
 }
 
@@ -198,10 +230,15 @@ bool press_back_control() {
 }
 
 void RectTransform::describe(ComponentType<RectTransform>& t) {
-    t.field("anchor", &RectTransform::anchor).field("offset", &RectTransform::offset).field("size", &RectTransform::size);
+    t.field("anchor", &RectTransform::anchor)
+        .field("offset", &RectTransform::offset)
+        .field("size", &RectTransform::size)
+        .field("clear_of_banners", &RectTransform::clear_of_banners);
 }
 
-void Canvas::describe(ComponentType<Canvas>& t) { t.field("sort_order", &Canvas::sort_order); }
+void Canvas::describe(ComponentType<Canvas>& t) {
+    t.field("sort_order", &Canvas::sort_order).field("override_sorting", &Canvas::override_sorting);
+}
 
 void Text::describe(ComponentType<Text>& t) {
     t.field("text", &Text::text)

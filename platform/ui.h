@@ -60,16 +60,27 @@ public:
     Anchor anchor = Anchor::Center;
     glm::vec2 offset{0, 0};
     glm::vec2 size{100, 40};
+    // A panel that must never sit under an ad banner: while a shown banner
+    // would cover it, it moves to the middle of the widest strip of its
+    // parent that the banner leaves, and is centred as laid out otherwise.
+    bool clear_of_banners = false;
     static void describe(ComponentType<RectTransform>& t);
 };
 
 // A screen layer. Switched off (component disabled), it is not drawn and
-// takes no input while its object stays shown.
+// takes no input while its object stays shown. A canvas inside another is
+// part of that layer, unless it overrides the sorting: then it is a layer of
+// its own at its own sort order, laid out inside its parent (a result panel
+// kept above the level's own layers while it stays in the HUD's tree).
 class Canvas : public Component {
 public:
     int sort_order = 0;
+    bool override_sorting = false;
     static void describe(ComponentType<Canvas>& t);
 };
+
+// A canvas nested in a layer that sorts as a layer of its own.
+bool is_own_layer(const GameObject& o);
 
 class Text : public Component {
 public:
@@ -195,15 +206,17 @@ bool screen_layer_enabled(const GameObject& o);
 
 // The screen layers of the current scene and the kept objects, in the order
 // they are drawn: the outermost shown objects with a RectTransform or Canvas,
-// by canvas sort order (ties in hierarchy order, the current scene first).
+// and the canvases nested in them that sort as layers of their own, by canvas
+// sort order (ties in hierarchy order, the current scene first, nested layers
+// after the top ones).
 std::vector<GameObject*> screen_layers(SceneManager& scenes);
 
 // The back key's button: of the buttons marked back_key that take input, the
-// one drawn last (on top): screen layers by canvas sort order (ties in
-// hierarchy order, the current scene before the kept objects), each layer in
-// hierarchy order, as the window draws them. A shown panel that fills the
-// screen and takes touches (a stretched, unscaled Image that is a raycast
-// target) covers the buttons drawn before it. Null when none is shown.
+// one drawn last (on top): the screen layers in order, each in hierarchy
+// order, as the window draws them. A shown panel that fills the screen and
+// takes touches (a stretched, unscaled Image that is a raycast target, in a
+// part of the tree that fills the screen) covers the buttons drawn before it.
+// Null when none is shown.
 Button* back_control();
 // Clicks back_control(); false when there is none (the key does nothing).
 bool press_back_control();

@@ -69,6 +69,9 @@ inline constexpr IntPref Coins{"Coins", 0};
 // controllers read 1 or more as off.
 inline constexpr FloatPref Sound{"Sound", 0.0f};
 inline constexpr FloatPref Music{"Music", 0.0f};
+// The volume a level's sound or music player plays at for a slider position:
+// the default 0 is full volume, 1 (off) is silence.
+inline float VolumeFor(float slider) { return slider >= 1 ? 0.0f : slider <= 0 ? 1.0f : 1.0f - slider; }
 // The mode last chosen: one of the three names below. Also the mode name of
 // the level controllers' analytics events.
 inline constexpr StringPref Mode{"Mode", ""};

@@ -80,6 +80,8 @@ void ShotSequence::start() {
     m_keeper_spot.z = std::min(m_keeper_spot.z, -0.2f);  // in front of the line, whatever the scene says
     m_ball_size = visual_size(ball);
     m_shadow_size = visual_size(shadow);
+    if (GameObject* line = aim_line.get(); line && line->child_count() > 0)
+        if (Visual* v = line->child(0)->get_component<Visual>()) m_dot_size = v->size;
     m_placed = true;
     reset_shot();
 }
@@ -194,10 +196,14 @@ void ShotSequence::place_keeper(float x) {
     if (Goalkeeper* k = keeper.get()) k->game_object().set_position(to_world({x, m_keeper_spot.y, m_keeper_spot.z}));
 }
 
-void ShotSequence::aim(float direction, float power) {
+void ShotSequence::aim(float direction, float power, float curve) {
+    if (!ready()) return;
+    const Kick k = kick_for(direction, power, curve);
+    const glm::vec3 drawn{direction, power, curve};
+    if (aim_line && m_aim_drawn != drawn) show_aim_line(k);
+    m_aim_drawn = drawn;
     GameObject* m = aim_marker.get();
-    if (!m || !ready()) return;
-    const Kick k = kick_for(direction, power);
+    if (!m) return;
     const float d = std::atan2(-k.from.x, -k.from.z) + k.direction * k_pi / 180.0f;
     const float length = 0.5f + clamped(power, 0, 1) * k_marker_reach;
     const glm::vec3 along{std::sin(d), 0, std::cos(d)};
@@ -209,6 +215,42 @@ void ShotSequence::aim(float direction, float power) {
 
 void ShotSequence::stop_aiming() {
     if (GameObject* m = aim_marker.get()) m->set_active(false);
+    if (GameObject* l = aim_line.get()) l->set_active(false);
+    m_aim_drawn.reset();
+}
+
+// The course over the ground, played out by the flight itself with no
+// keeper, cut where the ball crosses the goal line, strikes the frame or
+// stops; the dots go evenly along it, the last at its end.
+void ShotSequence::show_aim_line(const Kick& kick) {
+    GameObject* line = aim_line.get();
+    if (!line || line->child_count() == 0) return;
+    ShotFlight f(kick, goal->shape(), BallPhysics{}, std::nullopt, m_keeper_spot.z, m_keeper_spot.x, time_limit);
+    std::vector<glm::vec3> course{kick.from};
+    std::vector<float> along{0};
+    constexpr float k_sample = 1.0f / 60.0f;
+    while (f.outcome() == ShotOutcome::InPlay && f.time() < time_limit && f.post_hits() + f.bar_hits() == 0) {
+        f.advance(k_sample);
+        glm::vec3 p = f.position();
+        if (auto c = f.crossing()) p = {c->x, c->y + BallPhysics{}.radius, 0};
+        along.push_back(along.back() + glm::length(glm::vec2(p.x, p.z) - glm::vec2(course.back().x, course.back().z)));
+        course.push_back(p);
+        if (f.crossing() || glm::length(f.velocity()) < 1e-3f) break;
+    }
+    const std::size_t dots = line->child_count();
+    for (std::size_t i = 0; i < dots; ++i) {
+        const float at = along.back() * float(i + 1) / float(dots);
+        std::size_t j = 1;
+        while (j + 1 < along.size() && along[j] < at) ++j;
+        const float span = along[j] - along[j - 1];
+        const float t = span > 0 ? std::clamp((at - along[j - 1]) / span, 0.0f, 1.0f) : 1.0f;
+        const glm::vec3 p = glm::mix(course[j - 1], course[j], t);
+        GameObject* dot = line->child(i);
+        dot->set_position(to_world({p.x, 0, p.z}));
+        if (Visual* v = dot->get_component<Visual>())
+            v->size = m_dot_size * (1 + height_scale * std::max(0.0f, p.y - BallPhysics{}.radius));
+    }
+    line->set_active(true);
 }
 
 void ShotSequence::describe(ComponentType<ShotSequence>& t) {
@@ -216,6 +258,7 @@ void ShotSequence::describe(ComponentType<ShotSequence>& t) {
     t.field("ball", &S::ball)
         .field("shadow", &S::shadow)
         .field("aim_marker", &S::aim_marker)
+        .field("aim_line", &S::aim_line)
         .field("goal", &S::goal)
         .field("keeper", &S::keeper)
         .field("min_speed", &S::min_speed)

@@ -25,8 +25,12 @@
 //   Looks       the ball object is placed at its height (y); its Visual grows
 //               with the height and the shadow object slides away over the
 //               ground by shadow_shift per metre, so a lofted ball reads as
-//               one from above. The aim marker shows the aim and the power
-//               while the pad is held.
+//               one from above. While the player aims, the aim marker shows
+//               the aim and the power, and the aim line (the children of its
+//               object, dots) the ball's course over the ground as the kick
+//               would fly it with no keeper: bending with the curve, its dots
+//               larger where the ball is higher, ending at the goal line or
+//               where the ball would stop or strike the frame.
 //
 // The goal object stands at the middle of its goal line on the ground,
 // facing into the net. The ball's and the keeper's places when the scene
@@ -72,7 +76,7 @@ template <> struct EnumNames<ShotPhase> {
 
 class ShotSequence : public Component {
 public:
-    Ref<GameObject> ball, shadow, aim_marker;
+    Ref<GameObject> ball, shadow, aim_marker, aim_line;
     Ref<GoalFrame> goal;
     Ref<Goalkeeper> keeper;  // none, or hidden: an empty goal
     float min_speed = 14, max_speed = 30;        // m/s
@@ -102,8 +106,8 @@ public:
     bool kick(float direction, float power, float curve = 0);
     // What such a kick does to the ball (direction and power clamped).
     Kick kick_for(float direction, float power, float curve = 0) const;
-    // The aim marker while the player aims; hidden again by stop_aiming.
-    void aim(float direction, float power);
+    // The aim marker and line while the player aims; hidden again by stop_aiming.
+    void aim(float direction, float power, float curve = 0);
     void stop_aiming();
     // Ball and keeper back on their spots, the time scale back (see above).
     void reset_shot();
@@ -120,6 +124,7 @@ private:
     glm::quat goal_rotation() const;
     Goalkeeper* live_keeper() const;
     void show_ball(glm::vec3 in_goal);
+    void show_aim_line(const Kick& kick);
     void place_keeper(float x);
     void judge();
     void count_goal();
@@ -127,9 +132,10 @@ private:
     std::optional<ShotFlight> m_flight;
     bool m_placed = false;  // the spots are known
     glm::vec3 m_spot{0}, m_keeper_spot{0};  // in the goal's frame
-    glm::vec2 m_ball_size{0}, m_shadow_size{0};
+    glm::vec2 m_ball_size{0}, m_shadow_size{0}, m_dot_size{0};
     bool m_slowed = false;
     double m_judged_at = 0;  // real time
+    std::optional<glm::vec3> m_aim_drawn;  // direction, power, curve the aim line shows
 };
 
 }  // namespace hs

@@ -63,7 +63,7 @@ void ShotPad::pointer_move(glm::vec2 point) {
     direction = s.direction;
     power = s.power;
     if (ShotSequence* seq = shots.get()) {
-        if (s.shot) seq->aim(s.direction, s.power);
+        if (s.shot) seq->aim(s.direction, s.power, s.curve);
         else seq->stop_aiming();
     }
 }

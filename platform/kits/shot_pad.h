@@ -16,7 +16,8 @@
 //             axis ("Fire1", the Space bar) charges the power from 0 to 1 in
 //             charge_seconds of real time, and letting go kicks, straight.
 //
-// While aiming the sequence shows its aim marker. Points are reference
+// While aiming the sequence shows its aim marker and aim line (the swipe's
+// curve bends the line as it will bend the ball). Points are reference
 // pixels (1280 × 720, y growing downwards).
 #include <string>
 #include <vector>

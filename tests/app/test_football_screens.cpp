@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_types.h"
+#include "tests/app/reachable_controls.h"
 #include "app/renderer.h"
 #include "football/GamePlay_Football.h"
 #include "platform/data_folder.h"
@@ -23,10 +24,6 @@
 using namespace hs;
 
 namespace {
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 class FootballScreens : public ::testing::Test {
 protected:
@@ -57,58 +54,8 @@ protected:
     }
     GamePlay_Football& gf() { return *GamePlay_Football::instance.get(); }
 
-    // Every control on show now, with its rectangle.
-    struct Control {
-        GameObject* object;
-        Rect rect;
-    };
-    std::vector<Control> controls() {
-        std::vector<Control> out;
-        for (const ScreenElement& e : screen_elements(*host)) {
-            const GameObject& o = *e.object;
-            auto* b = o.get_component<Button>();
-            auto* s = o.get_component<Slider>();
-            auto* p = o.get_component<PointerControl>();
-            if ((b && b->accepts_input()) || (s && s->interactable) || (p && p->accepts_input()))
-                out.push_back({e.object, e.rect});
-        }
-        return out;
-    }
-
-    // In play every control counts; with a panel up (`panel`), its own, and
-    // the rest must be out of reach behind it.
-    void expect_all_reachable(const char* state, std::vector<std::string> must, const Ref<GameObject>& panel = {}) {
-        SCOPED_TRACE(state);
-        host->tick(1.0 / 60);
-        std::vector<Control> shown;
-        for (const Control& c : controls()) {
-            if (!panel || c.object->is_descendant_of(panel.get())) {
-                shown.push_back(c);
-                continue;
-            }
-            PointerTarget t = pointer_target_at(*host, c.rect.center(), {k_reference_width, k_reference_height});
-            EXPECT_NE(t.object, c.object) << c.object->path() << " takes a touch behind " << panel->path();
-        }
-        for (const Control& c : shown) {
-            SCOPED_TRACE(c.object->path());
-            EXPECT_GE(c.rect.x, 0);
-            EXPECT_GE(c.rect.y, 0);
-            EXPECT_LE(c.rect.x + c.rect.w, k_reference_width);
-            EXPECT_LE(c.rect.y + c.rect.h, k_reference_height);
-            PointerTarget t = pointer_target_at(*host, c.rect.center(), {k_reference_width, k_reference_height});
-            EXPECT_EQ(t.object, c.object) << "covered at its middle by "
-                                          << (t.object ? t.object->path() : std::string("a panel or a banner"));
-            for (const Control& other : shown) {
-                if (&other == &c || c.object->is_descendant_of(other.object) || other.object->is_descendant_of(c.object))
-                    continue;
-                EXPECT_FALSE(overlap(c.rect, other.rect)) << "overlaps " << other.object->path();
-            }
-        }
-        for (const std::string& name : must) {
-            bool found = false;
-            for (const Control& c : shown) found = found || c.object->path().ends_with(name);
-            EXPECT_TRUE(found) << name << " is not on show";
-        }
+    void expect_all_reachable(const char* state, const std::vector<std::string>& must, const Ref<GameObject>& panel = {}) {
+        testing_screens::expect_all_reachable(*host, state, must, panel.get());
     }
 
     std::unique_ptr<GameHost> host;

@@ -397,11 +397,14 @@ TEST_F(DayModeTest, TheSkipQuestionAsksForTheRewardedAdAndNoClosesIt) {
 
 // ---- sound and music --------------------------------------------------------------------
 
+// The sliders mean what the stored settings mean everywhere: 0, the default,
+// is on at full volume and 1 is off, so a fresh install hears the day mode.
 TEST_F(DayModeTest, TheStoredSoundAndMusicHoldFromTheLevelsStart) {
     struct Case {
         float sound, music;
         bool sound_shown, music_shown;
-    } cases[] = {{0, 0, true, true}, {0.3f, 1, true, false}, {1, 0.6f, false, true}};
+        float sound_volume, music_volume;
+    } cases[] = {{0, 0, true, true, 1, 1}, {0.3f, 1, true, false, 0.7f, 0}, {1, 0.6f, false, true, 0, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sound);
         open(0, {}, [&] {
@@ -410,14 +413,34 @@ TEST_F(DayModeTest, TheStoredSoundAndMusicHoldFromTheLevelsStart) {
         });
         EXPECT_FLOAT_EQ(d.soundSlider->value(), c.sound);
         EXPECT_FLOAT_EQ(d.musicSlider->value(), c.music);
-        EXPECT_FLOAT_EQ(d.sound->volume, c.sound);
-        EXPECT_FLOAT_EQ(d.music->volume, c.music);
+        EXPECT_FLOAT_EQ(d.sound->volume, c.sound_volume);
+        EXPECT_FLOAT_EQ(d.music->volume, c.music_volume);
         EXPECT_EQ(d.sound->game_object().active_self(), c.sound_shown);
         EXPECT_EQ(d.music->game_object().active_self(), c.music_shown);
         EXPECT_EQ(d.z->IsSoundOff, !c.sound_shown);
         EXPECT_EQ(d.z->IsMusicOff, !c.music_shown);
         // setting up is not a move of the slider: nothing is stored or logged
         EXPECT_FALSE(debug_log().contains("Sound off"));
+    }
+}
+
+TEST_F(DayModeTest, MovingTheSlidersTurnsTheVolumeDownTowardsOff) {
+    open(0);
+    struct Step {
+        float value, volume;
+        bool shown;
+    } steps[] = {{0.25f, 0.75f, true}, {0, 1, true}, {1, 0, false}, {0.5f, 0.5f, true}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.value);
+        d.soundSlider->set_value(st.value);
+        d.z->Sound(d.soundSlider);
+        d.musicSlider->set_value(st.value);
+        d.z->Music(d.musicSlider);
+        EXPECT_FLOAT_EQ(d.sound->volume, st.volume);
+        EXPECT_FLOAT_EQ(d.music->volume, st.volume);
+        EXPECT_EQ(d.sound->game_object().active_self(), st.shown);
+        EXPECT_EQ(d.music->game_object().active_self(), st.shown);
+        EXPECT_FLOAT_EQ(saved::Sound.get(), st.value) << "the stored value keeps its meaning";
     }
 }
 

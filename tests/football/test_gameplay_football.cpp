@@ -343,7 +343,8 @@ TEST_F(FootballLevel, SlidersStoreTheSettingsWhichBecomeVolumesInTheNextLevel) {
         saved::MainMenu::IsSoundOff = true;
     });
     EXPECT_FLOAT_EQ(gf().SoundSlider->value(), 0.4f);
-    EXPECT_FLOAT_EQ(gf().SoundSource->get_component<AudioSource>()->volume, 0.4f);
+    EXPECT_FLOAT_EQ(gf().SoundSource->get_component<AudioSource>()->volume, 0.6f) << "0 is full volume, 1 silence";
+    EXPECT_FLOAT_EQ(gf().MusicSource->get_component<AudioSource>()->volume, 1.0f) << "the default plays";
     EXPECT_FALSE(shown(gf().SoundSource));
     EXPECT_TRUE(gf().soundbar->active_self());
     gf().SoundSlider->set_value(1);  // the slider's binding
@@ -354,7 +355,7 @@ TEST_F(FootballLevel, SlidersStoreTheSettingsWhichBecomeVolumesInTheNextLevel) {
     gf().MusicSlider->set_value(0.25f);
     EXPECT_FLOAT_EQ(prefs().get_float("Music", 0), 0.25f);
     EXPECT_FALSE(gf().IsMusicOff);
-    EXPECT_FLOAT_EQ(gf().MusicSource->get_component<AudioSource>()->volume, 0.0f);  // not until the next level
+    EXPECT_FLOAT_EQ(gf().MusicSource->get_component<AudioSource>()->volume, 1.0f);  // not until the next level
     gf().SoundToggle();
     EXPECT_FALSE(saved::MainMenu::IsSoundOff);
     EXPECT_TRUE(shown(gf().SoundSource));

@@ -43,11 +43,11 @@ CharacterScreen make_screen(Scene& s) {
 
 class CharacterSelectionTest : public MenuSceneTest {};
 
-TEST_F(CharacterSelectionTest, PricesAreWrittenWithThousandsSeparatedAndZeroAsNothing) {
+TEST_F(CharacterSelectionTest, PricesAreWrittenInCoinsWithThousandsSeparatedAndZeroAsNothing) {
     struct Case {
         int price;
         const char* shown;
-    } cases[] = {{1500, "1,500"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {0, ""}};
+    } cases[] = {{1500, "1,500 coins"}, {999, "999 coins"}, {1000, "1,000 coins"}, {1234567, "1,234,567 coins"}, {0, ""}};
     for (const Case& c : cases) {
         CharacterScreen cs;
         launch({}, [&](Scene& s) { cs = make_screen(s); });

@@ -36,6 +36,7 @@ struct LevelList {
     bool locked(int i) const { return buttons[i]->child(k_lock)->active_self(); }
     bool highlighted(int i) const { return buttons[i]->child(k_highlight)->active_self(); }
     bool labelled(int i) const { return buttons[i]->child(k_status)->active_self(); }
+    const std::string& lock_label(int i) const { return buttons[i]->child(k_lock)->child(0)->get_component<Text>()->text; }
     const std::string& label(int i) const { return buttons[i]->child(k_status)->get_component<Text>()->text; }
     int highlights() const {
         int n = 0;
@@ -54,7 +55,7 @@ LevelList make_level_list(Scene& s, int count = 20) {
     for (int i = 0; i < count; ++i) {
         GameObject* b = s.create_object("Level" + std::to_string(i), l.panel);
         b->add_component<Button>();
-        s.create_object("Lock", b);
+        s.create_object("Label", s.create_object("Lock", b))->add_component<Text>()->text = "?";
         s.create_object("Highlight", b)->set_active(false);
         s.create_object("Number", b)->add_component<Text>()->text = std::to_string(i + 1);
         s.create_object("Status", b)->add_component<Text>()->text = "?";
@@ -206,6 +207,24 @@ TEST_F(LevelSelection, ShortCoinsOpenThePriceMessage) {
     EXPECT_FALSE(l.alertPanel->active_self());
 }
 
+// Locked tiles say what the shop charges, in the form every price takes.
+TEST_F(LevelSelection, LockedTilesAndThePriceMessageWritePricesInCoinsWithThousandsSeparated) {
+    LevelList l;
+    launch(
+        [] {
+            saved::MainMenu::familyMode = false;
+            saved::UnlockFootballLevel.set(3);
+        },
+        [&](Scene& s) { l = make_level_list(s); });
+    frames(1);
+    EXPECT_EQ(l.lock_label(4), "Locked\n400 coins");
+    EXPECT_EQ(l.lock_label(15), "Locked\n1,500 coins");
+    EXPECT_EQ(l.lock_label(19), "Locked\n1,900 coins");
+    EXPECT_EQ(l.lock_label(3), "?") << "an unlocked tile's lock is left alone";
+    l.list->Select_Level(12);
+    EXPECT_EQ(l.priceText->text, "You need 1,200 coins to unlock this level, you can watch video to earn coins.");
+}
+
 TEST_F(LevelSelection, BuyingLevelFiveUnlocksEveryLevelUpToIt) {
     LevelList l;
     launch(
@@ -230,6 +249,15 @@ TEST_F(LevelSelection, BuyingLevelFiveUnlocksEveryLevelUpToIt) {
     EXPECT_TRUE(l.play->active_self());
     EXPECT_EQ(l.list->unlocked, 5);
     EXPECT_EQ(saved::LevelSelectionHandler::Level_No, 5);
+    // The bought tile reads as the one Play starts; the ones it unlocked say so.
+    EXPECT_EQ(l.label(5), "Selected");
+    EXPECT_TRUE(l.highlighted(5));
+    EXPECT_EQ(l.highlights(), 1);
+    for (int i = 3; i <= 4; ++i) {
+        EXPECT_TRUE(l.labelled(i)) << i;
+        EXPECT_EQ(l.label(i), "Unlocked") << i;
+    }
+    EXPECT_FALSE(l.labelled(6));
     frames(1);
     EXPECT_FALSE(l.locked(3));
     EXPECT_FALSE(l.locked(4));

@@ -112,4 +112,22 @@ TEST_F(BackKeyTest, AFullScreenPanelCoversTheControlsDrawnBeforeIt) {
     EXPECT_EQ(press(), "Cancel");
 }
 
+// A panel nested in the screen's layer that sorts as a layer of its own (a
+// result panel over the level's pop-ups) is searched at its own order.
+TEST_F(BackKeyTest, ANestedLayerOfItsOwnSortsAtItsOwnOrder) {
+    GameObject* result = engine->scenes().active_scene()->create_object("Result", screen);
+    result->add_component<RectTransform>();
+    Canvas* own = result->add_component<Canvas>();
+    own->sort_order = 10;
+    own->override_sorting = true;
+    button(result, "Home", true);
+    close->set_active(true);
+    EXPECT_EQ(press(), "Home") << "above the pop-ups' layer, though inside the screen's";
+    own->override_sorting = false;
+    EXPECT_EQ(press(), "Close") << "without the override it is part of the screen's layer";
+    own->override_sorting = true;
+    screen->get_component<Canvas>()->set_enabled(false);
+    EXPECT_EQ(press(), "Close") << "a layer switched off takes its nested layers with it";
+}
+
 }  // namespace

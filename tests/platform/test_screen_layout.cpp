@@ -112,6 +112,32 @@ TEST_F(ScreenLayoutTest, LayersGoBackToFrontBySortOrderThenHierarchy) {
     EXPECT_THAT(order, ElementsAre("Base A", "First", "Base B", "Second", "Top", "Front"));
 }
 
+// A canvas nested in a layer, sorting as a layer of its own, is laid out in
+// its parent and drawn and hit at its own order: the HUD's result panel over
+// a level's pop-up layer.
+TEST_F(ScreenLayoutTest, ANestedLayerOfItsOwnIsLaidOutInItsParentAndSortedAtItsOwnOrder) {
+    start([&] {
+        GameObject* hud = layer("HUD", 0);
+        GameObject* corner = element("Corner", hud, Anchor::TopLeft, {200, 100}, {400, 200});
+        GameObject* result = element("Result", corner, Anchor::Center, {0, 0}, {100, 50});
+        Canvas* own = result->add_component<Canvas>();
+        own->sort_order = 10;
+        own->override_sorting = true;
+        result->add_component<Image>();
+        result->add_component<Button>();
+        element("After", hud, Anchor::Center, {0, 0}, {10, 10});
+        GameObject* popup = element("Popup", layer("Level", 2), Anchor::TopLeft, {200, 100}, {400, 200});
+        popup->add_component<Image>();
+    });
+    std::vector<std::string> order;
+    for (const ScreenElement& e : screen_elements(*host)) order.push_back(e.object->name());
+    EXPECT_THAT(order, ElementsAre("HUD", "Corner", "After", "Level", "Popup", "Result"));
+    expect_rect(rect_of("HUD/Corner/Result"), {150, 75, 100, 50});
+    EXPECT_EQ(button_at(*host, {200, 100}), m_scene->find("HUD/Corner/Result", true)->get_component<Button>());
+    m_scene->find("HUD/Corner/Result", true)->get_component<Canvas>()->override_sorting = false;
+    EXPECT_EQ(button_at(*host, {200, 100}), nullptr) << "under the level's pop-up, as part of the HUD";
+}
+
 // Each control sits in its own column; a point in one reaches it (or its
 // owner), at the reference size and at twice that.
 TEST_F(ScreenLayoutTest, APointerReachesTheNearestControlThatOwnsWhatIsUnderIt) {
@@ -176,4 +202,44 @@ TEST_F(ScreenLayoutTest, ScrollbarPointsStandForValuesAndClampOutsideIt) {
             EXPECT_TRUE(scrollbar_thumb(c.rect, bar.size, c.value).contains(c.point));
         }
     }
+}
+
+// A result panel keeps clear of the ad banners: centred while none covers
+// it, beside the one that would, and a tap on its button lands where it is
+// drawn.
+TEST_F(ScreenLayoutTest, APanelClearOfBannersMovesBesideTheBannerThatWouldCoverIt) {
+    start([&] {
+        GameObject* ui = layer("UI", 0);
+        GameObject* panel = element("Panel", ui, Anchor::Center, {0, 0}, {640, 420});
+        panel->get_component<RectTransform>()->clear_of_banners = true;
+        GameObject* next = element("Next", panel, Anchor::Bottom, {0, -60}, {190, 64});
+        next->add_component<Image>();
+        next->add_component<Button>();
+        element("Wide", ui, Anchor::Center, {0, 0}, {1000, 600})->get_component<RectTransform>()->clear_of_banners =
+            true;
+        element("Plain", ui, Anchor::Center, {0, 0}, {640, 420});
+    });
+    AdNetwork& ads = host->services().ads.first();
+    ads.initialize([](const AdEvent&) {});
+    frames(1);
+    auto show_banner = [&](int index, int w, int h, BannerPosition where) {
+        ads.load_banner(index, {"unit", w, h, where}, [](const AdEvent&) {});
+        frames(1);
+        ASSERT_TRUE(ads.is_banner_shown(index));
+    };
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
+    // The small banner at the top (640 × 100 reference pixels) leaves it alone.
+    show_banner(0, 320, 50, BannerPosition::Top);
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
+    // The big one at the bottom left (600 × 500) pushes it into the 680
+    // pixels on its right, its children with it.
+    show_banner(2, 300, 250, BannerPosition::BottomLeft);
+    expect_rect(rect_of("UI/Panel"), {620, 150, 640, 420});
+    expect_rect(rect_of("UI/Panel/Next"), {845, 478, 190, 64});
+    EXPECT_EQ(button_at(*host, {940, 510}), m_scene->find("UI/Panel/Next", true)->get_component<Button>());
+    // What fits nowhere beside it, and what does not ask, stay put.
+    expect_rect(rect_of("UI/Wide"), {140, 60, 1000, 600});
+    expect_rect(rect_of("UI/Plain"), {320, 150, 640, 420});
+    ads.hide_banner(2);
+    expect_rect(rect_of("UI/Panel"), {320, 150, 640, 420});
 }

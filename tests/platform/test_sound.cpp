@@ -1,6 +1,7 @@
 // The sound log: what would have been heard. Only audible starts count
 // (a hidden parent, a disabled or muted source is silence), a looping source
-// on a parent that is shown again starts afresh, cues play on showing and on
+// on a parent that is shown again starts afresh, a source above another sets
+// its group's level, cues play on showing and on
 // an animator's state, and the car's engine follows its speed in pitch.
 #include <gmock/gmock.h>
 
@@ -66,6 +67,30 @@ TEST_F(SoundTest, OnlyAudibleStartsAreHeard) {
     click->play_one_shot("");
     EXPECT_FLOAT_EQ(engine->sounds().starts().back().volume, 1);
     EXPECT_EQ(engine->sounds().starts().back().source, "SoundSource/ClickSound");
+}
+
+// A source on the object above sets its group's level: the scene's sound
+// player turned down turns its effects down with it.
+TEST_F(SoundTest, ASourceAboveSetsTheLevelOfItsGroup) {
+    AudioSource* group = effects->add_component<AudioSource>();
+    struct Case {
+        float group, own, heard;
+    } cases[] = {{1, 1, 1}, {0.5f, 1, 0.5f}, {0.5f, 0.5f, 0.25f}, {0, 1, 0}, {2, 0.5f, 0.5f}, {-1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        group->volume = c.group;
+        click->volume = c.own;
+        EXPECT_FLOAT_EQ(click->heard_volume(), c.heard);
+    }
+    group->volume = 0.4f;
+    click->volume = 1;
+    click->play();
+    EXPECT_FLOAT_EQ(engine->sounds().starts().back().volume, 0.4f);
+    group->volume = 0;
+    click->play();
+    EXPECT_EQ(engine->sounds().count("click"), 1u) << "a group at 0 is silence";
+    group->set_enabled(false);
+    EXPECT_FLOAT_EQ(click->heard_volume(), 1) << "a disabled source above sets no level";
 }
 
 TEST_F(SoundTest, NamesMatchAnyPartIgnoringCase) {

@@ -192,6 +192,13 @@ protected:
             shadow->add_component<Visual>()->size = {0.4f, 0.4f};
             marker = s.create_object("Aim");
             marker->add_component<Visual>();
+            line = s.create_object("AimLine");
+            line->set_active(false);
+            for (int i = 0; i < 8; ++i) {
+                auto* v = s.create_object("Dot" + std::to_string(i), line)->add_component<Visual>();
+                v->shape = VisualShape::Circle;
+                v->size = {0.2f, 0.2f};
+            }
             GameObject* probe_object = s.create_object("Probe");
             probe = probe_object->add_component<GoalProbe>();
             GameObject* kit = s.create_object("Kit");
@@ -199,6 +206,7 @@ protected:
             seq->ball = ball;
             seq->shadow = shadow;
             seq->aim_marker = marker;
+            seq->aim_line = line;
             seq->goal = goal;
             seq->goal_counter = {"GoalProbe", "count"};
             seq->on_goal.push_back(binding(probe_object, "hit"));
@@ -254,7 +262,13 @@ protected:
     }
 
     GoalFrame* goal = nullptr;
-    GameObject *ball = nullptr, *shadow = nullptr, *marker = nullptr, *canvas_object = nullptr;
+    GameObject *ball = nullptr, *shadow = nullptr, *marker = nullptr, *line = nullptr, *canvas_object = nullptr;
+    // Where the aim line's dots stand, on the ground.
+    std::vector<glm::vec3> dots() const {
+        std::vector<glm::vec3> out;
+        for (std::size_t i = 0; i < line->child_count(); ++i) out.push_back(line->child(i)->position());
+        return out;
+    }
     GoalProbe* probe = nullptr;
     ShotSequence* seq = nullptr;
     Goalkeeper* keeper = nullptr;
@@ -375,6 +389,70 @@ TEST_F(FootballKit, TheBallShowsItsHeightAndTheAimMarkerItsAim) {
     EXPECT_GT(shadow_then.x, ball_then.x);  // slid away over the ground
 }
 
+// The aim line is the course the kick will fly (no keeper): from the spot to
+// the goal line, to the side the swipe aims, bending as the swipe bows, its
+// dots larger where the ball is higher; it goes with the kick.
+TEST_F(FootballKit, TheAimLineFollowsTheCourseTheSwipeWillGiveTheBall) {
+    build(true, 1);
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> path;
+    };
+    const glm::vec2 o{640, 600};
+    for (const Case& c : {Case{"straight", {o, o + glm::vec2(0, -300)}},
+                          Case{"to the right", {o, o + glm::vec2(60, -300)}},
+                          Case{"bowing left", {o, o + glm::vec2(-40, -150), o + glm::vec2(0, -300)}}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(pad->pointer_down(c.path.front()));
+        for (std::size_t i = 1; i < c.path.size(); ++i) pad->pointer_move(c.path[i]);
+        ASSERT_TRUE(line->active_self());
+        const Swipe s = pad->read_swipe(c.path);
+        const Kick k = seq->kick_for(s.direction, s.power, s.curve);
+        ShotFlight f(k, goal->shape());
+        f.play_out();
+        ASSERT_TRUE(f.crossing());
+        const std::vector<glm::vec3> d = dots();
+        // The last dot is where the ball meets the goal line; the dots go
+        // up the pitch one after another.
+        EXPECT_NEAR(d.back().z, 11, 0.05f);
+        EXPECT_NEAR(d.back().x, f.crossing()->x, 0.05f);
+        for (std::size_t i = 1; i < d.size(); ++i) EXPECT_GT(d[i].z, d[i - 1].z) << i;
+        if (c.path.size() == 3) {
+            // Bowed left: kicked straight, it bends away to the left, so its
+            // course is a curve, not a line aimed to the left.
+            const glm::vec3 mid = d[d.size() / 2];
+            EXPECT_LT(d.back().x, -0.2f);
+            EXPECT_GT(mid.x, d.back().x * mid.z / d.back().z + 0.05f);
+        }
+        pad->pointer_cancel();
+        EXPECT_FALSE(line->active_self());
+    }
+    // A lofted shot's dots grow with its height, and the kick takes the line away.
+    ASSERT_TRUE(pad->pointer_down(o));
+    pad->pointer_move(o + glm::vec2(0, -420));
+    float biggest = 0;
+    for (std::size_t i = 0; i < line->child_count(); ++i)
+        biggest = std::max(biggest, line->child(i)->get_component<Visual>()->size.x);
+    EXPECT_GT(biggest, 0.21f);
+    pad->pointer_up(o + glm::vec2(0, -420));
+    EXPECT_EQ(seq->shots, 1);
+    EXPECT_FALSE(line->active_self());
+}
+
+// A shot too weak to reach the goal ends its line where the ball stops.
+TEST_F(FootballKit, AWeakShotsAimLineEndsShortOfTheGoal) {
+    build(false);
+    seq->min_speed = 4;
+    seq->min_elevation = 0;
+    seq->aim(0, 0);
+    ASSERT_TRUE(line->active_self());
+    const std::vector<glm::vec3> d = dots();
+    EXPECT_LT(d.back().z, 9);
+    EXPECT_GT(d.back().z, d.front().z);
+    seq->stop_aiming();
+    EXPECT_FALSE(line->active_self());
+}
+
 TEST_F(FootballKit, ASwitchedOffCanvasStopsShooting) {
     build(false);
     canvas->set_enabled(false);
@@ -410,6 +488,8 @@ TEST_F(FootballKit, TheKeyboardAimsAndSpaceChargesThePower) {
     frames(36);  // 0.6 s of the 1.2 s charge
     EXPECT_NEAR(pad->power, 0.5f, 0.02f);
     EXPECT_TRUE(marker->active_self());
+    EXPECT_TRUE(line->active_self());
+    EXPECT_GT(dots().back().x, 2) << "the keyboard's aim, 15 degrees right, shows on the line";
     Input::get().set_axis("Fire1", 0);
     frames(1);
     EXPECT_EQ(seq->shots, 1);
