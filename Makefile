@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build play test bench bench-peers sanitize crashtest fuzz clean
+.PHONY: all deps build play test bench bench-peers sanitize tsan crashtest fuzz clean
 
 all: build
 
@@ -71,5 +71,16 @@ sanitize:
 	@cmake --build $(BUILD)-asan -j$(JOBS)
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j$(JOBS) --output-on-failure --timeout 900
 
+# A ThreadSanitizer build of the tests of what runs on other threads: the
+# services (the analytics start-up's worker, HTTP downloads, the ad networks'
+# queue) and the platform's service layers. Only those two test programs.
+TSAN_PLATFORM_TESTS = AdNetwork*:Analytics*:Http*:RemoteConfig*:Device*:*MainThread*
+tsan:
+	@bash scripts/deps.sh
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_TSAN=ON -DHS_BENCH=OFF > /dev/null
+	@cmake --build $(BUILD)-tsan -j$(JOBS) --target services_tests platform_tests
+	@cd $(BUILD)-tsan && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" && \
+		./services_tests --gtest_brief=1 && ./platform_tests --gtest_brief=1 --gtest_filter='$(TSAN_PLATFORM_TESTS)'
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz

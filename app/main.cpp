@@ -1,5 +1,5 @@
 // homesteps: the game's command line.
-//   homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]
+//   homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--check-banners] [--assets DIR]
 //   homesteps validate [FILE...] [--assets DIR]
 //   homesteps format [FILE...] [--check] [--assets DIR]
 //   homesteps describe [TYPE]
@@ -21,7 +21,7 @@ namespace {
 
 int usage(std::ostream& out, int code) {
     out << "usage:\n"
-           "  homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--assets DIR]\n"
+           "  homesteps scenario FILE... [--data DIR] [--keep] [--verbose] [--check-banners] [--assets DIR]\n"
            "  homesteps validate [FILE...] [--assets DIR]\n"
            "  homesteps format [FILE...] [--check] [--assets DIR]\n"
            "  homesteps describe [TYPE]\n"
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
         if (a == "--data") opts.data_dir = value("--data");
         else if (a == "--keep") opts.keep = true;
         else if (a == "--verbose") opts.verbose = true;
+        else if (a == "--check-banners") opts.check_banners = true;
         else if (a == "--assets") opts.assets_dir = value("--assets");
         else if (a == "--check" && cmd == "format") check = true;
         else if (a == "--autoplay" && cmd == "play") window.autoplay = true;

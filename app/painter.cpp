@@ -25,6 +25,9 @@ namespace hs {
 
 namespace {
 
+// What a modal panel lays over the screen behind it.
+constexpr glm::vec4 k_modal_dim{0.0f, 0.0f, 0.0f, 0.45f};
+
 // Translucent rectangles as plain-colour pictures: smaller ones stay fills.
 constexpr int k_tint_min_pixels = 256;
 constexpr int k_strip_min_pixels = 64;  // opaque ones: tiny ones stay fills
@@ -1131,6 +1134,7 @@ private:
                                                                                                           : Look::Normal;
         }
         if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+            if (img->modal) fill_rect({0, 0, float(m_layout.output.x), float(m_layout.output.y)}, k_modal_dim);
             glm::vec4 c = img->color;
             switch (state) {
                 case Look::Hovered: c = lighten(c, 0.22f); break;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/autoplayer.h"
+#include "app/banner_check.h"
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
@@ -84,6 +85,7 @@ public:
 
     void run() {
         for (const Command& c : m_script.commands) {
+            m_current = &c;
             Outcome o;
             bool counts = c.kind == CommandKind::Expect || c.kind == CommandKind::Until || c.kind == CommandKind::Autoplay;
             try {
@@ -100,6 +102,7 @@ public:
                 return;
             }
         }
+        watch_banners(BannerWatch::When::Now);
     }
 
 private:
@@ -147,6 +150,16 @@ private:
     void frame() {
         m_host->tick(k_frame);
         ++frames;
+        watch_banners(BannerWatch::When::Changed);
+    }
+
+    void watch_banners(BannerWatch::When when) {
+        if (!m_opts.check_banners || !m_current || !running()) return;
+        for (const BannerOverlap& o : m_banner_watch.look(*m_host, when)) {
+            m_out << m_current->file << ":" << m_current->line << ": " << m_current->text << ": FAIL: " << o.describe()
+                  << "\n";
+            ++failed;
+        }
     }
 
     void run_frames(long n) {
@@ -816,6 +829,8 @@ private:
     bool m_launched = false;
     std::vector<std::pair<const Command*, int>> m_pending_sets;
     Ref<GameObject> m_last_enter_body;
+    const Command* m_current = nullptr;
+    BannerWatch m_banner_watch;
     glm::vec3 m_last_enter_from{0};
 };
 

@@ -16,6 +16,9 @@ struct RunnerOptions {
     std::optional<std::filesystem::path> data_dir;  // default: a new empty folder per file
     bool keep = false;
     bool verbose = false;
+    // Each frame, a shown banner over a control the player could otherwise
+    // press counts as a failure (the pair reported once per file).
+    bool check_banners = false;
     std::filesystem::path assets_dir;
     // Draws a frame into a PNG (the window's software renderer), when built.
     std::function<bool(class GameHost&, const std::filesystem::path&, std::string& error)> shot;

@@ -353,6 +353,8 @@ Routine Game_Controller::Failed_Panel() {
 }
 
 void Game_Controller::Level_Resumed() {
+    // The big banner the failure asked for must not come up over the play.
+    cancel_invoke("ShowBigBanner");
     isfailed = false;
     GameOver = false;
     ++totalresume;
@@ -398,6 +400,8 @@ void Game_Controller::Pause() {
 }
 
 void Game_Controller::Resume() {
+    // A resume within the pause's banner delay: the big banner stays away.
+    cancel_invoke("ShowBigBanner");
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
         ads.ShowBanner(0);
@@ -457,6 +461,8 @@ void Game_Controller::reload_level() {
 void Game_Controller::load_main_menu(const std::string& name) { engine().scenes().load_scene(name); }
 
 void Game_Controller::NextLevel() {
+    // A big banner the completion asked for and not yet shown stays away.
+    cancel_invoke(&Game_Controller::ShowBigBanner);
     if (level_no <= k_last_level - 1) {
         unlock_next_on_leave();
         ++LevelSelectionHandler::Level_No;

@@ -53,6 +53,9 @@ void MainMenu::start() {
     }
     SettingControls();
     AdsManager::Request([](AdsManager& ads) {
+        // No panel of the menu is open yet: a big banner left on by the
+        // level the player came from would cover the menu's buttons.
+        ads.HideBanner(2);
         ads.HideBanner(0);
         ads.ShowBanner(0);
     });

@@ -1,8 +1,13 @@
 #include "platform/game_host.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace hs {
+
+namespace {
+constexpr std::chrono::milliseconds k_background_wait{500};
+}  // namespace
 
 GameHost::GameHost(GameOptions options) : m_options(std::move(options)) {
     if (m_options.device == GameOptions::DeviceKind::Fake) {
@@ -51,6 +56,10 @@ void GameHost::launch_into(const std::string& scene) {
 }
 
 void GameHost::tick(double real_dt) {
+    // With the fake device (tests, the headless runner) a frame waits a
+    // moment for work out on other threads, so its result lands in the same
+    // frame on every run however busy the machine is.
+    if (m_fake) m_services->main_thread.wait_for_work(k_background_wait);
     m_services->update(real_dt);
     m_engine->tick(real_dt);
     // Progress is saved as it is earned: whatever the frame changed goes to

@@ -11,6 +11,7 @@
 // Scene files, the scenario runner and bindings reach everything by name
 // through this table.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -713,6 +714,39 @@ public:
     const RecordInfo* record() const override { return &record_of<R>(); }
 };
 
+// A value that another thread may write (a start-up check finishing off the
+// main thread): read and set by name like the plain value, one load or store
+// at a time.
+template <class T>
+class AtomicCodec final : public Codec {
+public:
+    ValueKind kind() const override { return codec_of<T>().kind(); }
+    std::string describe() const override { return codec_of<T>().describe(); }
+    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+        auto& a = *static_cast<std::atomic<T>*>(p);
+        T v = a.load();
+        codec_of<T>().read_json(&v, j, ctx);
+        a.store(v);
+    }
+    nlohmann::ordered_json write_json(const void* p) const override {
+        const T v = static_cast<const std::atomic<T>*>(p)->load();
+        return codec_of<T>().write_json(&v);
+    }
+    Value get(const void* p) const override {
+        const T v = static_cast<const std::atomic<T>*>(p)->load();
+        return codec_of<T>().get(&v);
+    }
+    bool set(void* p, const Value& s) const override {
+        auto& a = *static_cast<std::atomic<T>*>(p);
+        T v = a.load();
+        if (!codec_of<T>().set(&v, s)) return false;
+        a.store(v);
+        return true;
+    }
+};
+
+template <class T> struct is_atomic : std::false_type {};
+template <class T> struct is_atomic<std::atomic<T>> : std::true_type { using type = T; };
 template <class T> struct is_ref : std::false_type {};
 template <class T> struct is_ref<Ref<T>> : std::true_type { using type = T; };
 template <class T> struct is_vector : std::false_type {};
@@ -744,6 +778,9 @@ const Codec& codec_of() {
         return c;
     } else if constexpr (std::is_same_v<T, glm::vec4>) {
         static const detail::VecCodec<4> c;
+        return c;
+    } else if constexpr (detail::is_atomic<T>::value) {
+        static const detail::AtomicCodec<typename detail::is_atomic<T>::type> c;
         return c;
     } else if constexpr (detail::is_ref<T>::value) {
         static const detail::RefCodec<typename detail::is_ref<T>::type> c;

@@ -15,7 +15,8 @@ namespace hs {
 
 namespace {
 
-constexpr float k_banner_dp = 2.0f;  // reference pixels per banner dp: a phone held sideways is ~360 dp tall
+// Reference pixels per banner dp: the frame is a phone held sideways.
+constexpr float k_banner_dp = float(k_reference_width) / float(k_screen_width_dp);
 
 // ---- screen layout --------------------------------------------------------
 
@@ -87,6 +88,11 @@ Rect place(const GameObject& o, const Rect& parent, glm::vec2 parent_scale, glm:
 }
 
 const Rect k_reference_rect{0, 0, float(k_reference_width), float(k_reference_height)};
+
+bool is_modal(const GameObject& o) {
+    auto* img = o.get_component<Image>();
+    return img && img->enabled() && img->modal;
+}
 
 // A nested layer lies in another layer's tree; a top-level one does not.
 bool inside_screen_element(const GameObject& o) {
@@ -208,30 +214,31 @@ std::optional<Rect> element_rect(GameHost& host, const GameObject& object) {
     return std::nullopt;
 }
 
+Rect banner_rect(const BannerOptions& options) {
+    float w = float(options.width) * k_banner_dp, h = float(options.height) * k_banner_dp;
+    const float rw = k_reference_width, rh = k_reference_height;
+    float x = (rw - w) / 2, y = rh - h;
+    switch (options.position) {
+        case BannerPosition::Top: y = 0; break;
+        case BannerPosition::Bottom: break;
+        case BannerPosition::TopLeft: x = 0; y = 0; break;
+        case BannerPosition::TopRight: x = rw - w; y = 0; break;
+        case BannerPosition::BottomLeft: x = 0; break;
+        case BannerPosition::BottomRight: x = rw - w; break;
+        case BannerPosition::Center: y = (rh - h) / 2; break;
+    }
+    return {x, y, w, h};
+}
+
 std::vector<Rect> banner_rects(GameHost& host) {
     std::vector<Rect> out;
     if (!host.running()) return out;
-    for (auto& [index, slot] : host.services().ads.first().banners()) {
-        (void)index;
-        if (!slot.loaded || !slot.shown) continue;
-        float w = float(slot.options.width) * k_banner_dp, h = float(slot.options.height) * k_banner_dp;
-        const float rw = k_reference_width, rh = k_reference_height;
-        float x = (rw - w) / 2, y = rh - h;
-        switch (slot.options.position) {
-            case BannerPosition::Top: y = 0; break;
-            case BannerPosition::Bottom: break;
-            case BannerPosition::TopLeft: x = 0; y = 0; break;
-            case BannerPosition::TopRight: x = rw - w; y = 0; break;
-            case BannerPosition::BottomLeft: x = 0; break;
-            case BannerPosition::BottomRight: x = rw - w; break;
-            case BannerPosition::Center: y = (rh - h) / 2; break;
-        }
-        out.push_back({x, y, w, h});
-    }
+    for (auto& [index, slot] : host.services().ads.first().banners())
+        if (slot.loaded && slot.shown) out.push_back(banner_rect(slot.options));
     return out;
 }
 
-PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size) {
+PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size, BannerHits banners) {
     PointerTarget t;
     if (!host.running()) return t;
     ScreenLayout layout = ScreenLayout::for_output(output_size);
@@ -241,19 +248,25 @@ PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ive
         t.kind = PointerTargetKind::Blocked;
         return t;
     }
-    for (const Rect& b : banner_rects(host))
-        if (b.contains(p)) {
-            t.kind = PointerTargetKind::Blocked;
-            return t;
-        }
-    std::vector<ScreenElement> elements = screen_elements(host);
+    if (banners == BannerHits::Block)
+        for (const Rect& b : banner_rects(host))
+            if (b.contains(p)) {
+                t.kind = PointerTargetKind::Blocked;
+                return t;
+            }
+    return pointer_target_among(screen_elements(host), p);
+}
+
+PointerTarget pointer_target_among(const std::vector<ScreenElement>& elements, glm::vec2 p) {
+    PointerTarget t;
+    t.reference_point = p;
     auto rect_of = [&](const GameObject* o) {
         for (auto& e : elements)
             if (e.object == o) return e.rect;
         return Rect{};
     };
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->rect.contains(p) || !is_raycast_target(*it->object)) continue;
+        if (!(it->rect.contains(p) || is_modal(*it->object)) || !is_raycast_target(*it->object)) continue;
         t.kind = PointerTargetKind::Blocked;
         // The event goes up to the nearest control, as a press on a button's
         // label presses the button.

@@ -25,6 +25,7 @@ class Button;
 class Slider;
 class Scrollbar;
 class Toggle;
+struct BannerOptions;
 
 inline constexpr int k_reference_width = 1280;
 inline constexpr int k_reference_height = 720;
@@ -72,7 +73,14 @@ struct PointerTarget {
     Rect rect;                     // its rectangle
     glm::vec2 reference_point{0, 0};
 };
-PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size);
+// Banners take the touch as on a phone (Block), or are looked through to
+// see what they hide (Ignore).
+enum class BannerHits { Block, Ignore };
+PointerTarget pointer_target_at(GameHost& host, glm::vec2 output_point, glm::ivec2 output_size,
+                                BannerHits banners = BannerHits::Block);
+// The same among elements already listed, at a reference point, with
+// neither banners nor the full-screen ad in the way.
+PointerTarget pointer_target_among(const std::vector<ScreenElement>& elements, glm::vec2 reference_point);
 
 // The topmost shown, interactable button under the point; null when none,
 // or when a panel, a banner or the full-screen ad covers it.
@@ -93,6 +101,8 @@ float scrollbar_value_at(const Scrollbar& scrollbar, const Rect& rect, glm::vec2
 
 // Where a shown banner of the first ad network sits, in reference pixels.
 std::vector<Rect> banner_rects(GameHost& host);
+// Where a banner made with these options sits when shown.
+Rect banner_rect(const BannerOptions& options);
 
 // ---- controls' geometry (reference pixels), shared by drawing and hit tests
 

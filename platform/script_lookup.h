@@ -35,4 +35,9 @@ std::optional<std::string> unregistered_call(std::string_view type, std::string_
 bool call_script(std::string_view type, std::string_view operation, Presence need = Presence::Exists,
                  const Value* arg = nullptr);
 
+// The object a reference field of the live instance holds (a panel of a
+// level controller, say), or null when there is no instance, no such field
+// or the field is empty.
+GameObject* script_field_object(std::string_view type, std::string_view field, Presence need = Presence::Exists);
+
 }  // namespace hs

@@ -12,6 +12,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
 #include "platform/services/http.h"
+#include "platform/services/main_thread_queue.h"
 #include "platform/services/remote_config.h"
 
 namespace hs {
@@ -19,6 +20,8 @@ namespace hs {
 struct Services {
     Services(const std::filesystem::path& data_dir, Device& device, const std::filesystem::path& remote_config_file);
 
+    // The game's assets (scenes/, settings/, remote_config.json).
+    std::filesystem::path assets_dir;
     DataFolder data;
     PrefsStore prefs;
     Device& device;
@@ -27,6 +30,8 @@ struct Services {
     CrashReporter crash_reporter;
     RemoteConfig remote_config;
     HttpClient http;
+    // Work that another thread hands back (a start-up check finishing).
+    MainThreadQueue main_thread;
 
     // Real-time upkeep, once per frame on the main thread.
     void update(double real_dt);

@@ -270,6 +270,7 @@ void Image::describe(ComponentType<Image>& t) {
         .field("color", &Image::color)
         .field("filled", &Image::filled)
         .field("raycast_target", &Image::raycast_target)
+        .field("modal", &Image::modal)
         .field("fillAmount", &Image::m_fill_amount)
         .after_set(&Image::clamp_fill);
 }

@@ -113,6 +113,10 @@ public:
     glm::vec4 color{1, 1, 1, 1};
     bool filled = false;  // drawn as a bar or dial by fill_amount
     bool raycast_target = true;
+    // A panel that covers the play area: while it is shown, the screen
+    // behind it is dimmed and takes no touches (a touch outside the panel
+    // lands on the panel and goes nowhere).
+    bool modal = false;
     float fill_amount() const { return m_fill_amount; }
     void set_fill_amount(float v);  // clamped to 0..1
     static void describe(ComponentType<Image>& t);

@@ -1,91 +1,118 @@
 #!/usr/bin/env python3
-"""Draws the game's small sprites into assets/sprites/ (PNG, RGBA): the water
-splash at the basins and the stove's flames, four pictures of a flip-book.
-They are drawn here from a few shapes rather than kept as hand-made files,
-so that anyone can make them again: run this after changing a shape."""
+"""Draws the few service pictures the scenes use (rating stars, the icons of
+the cross-promotion button) into assets/sprites/ as small PNG files. Plain
+geometry, antialiased by supersampling; run it again after changing a shape."""
 import math
-import pathlib
 import struct
 import zlib
+from pathlib import Path
 
-OUT = pathlib.Path(__file__).resolve().parent.parent / "assets/sprites"
+OUT = Path(__file__).resolve().parent.parent / "assets" / "sprites"
+SIZE = 64
+SS = 4  # samples per pixel side
 
 
-def png(path, width, height, pixel):
-    """pixel(x, y) gives (r, g, b, a) in 0..255 for the centre of each pixel."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(pixel(x + 0.5, y + 0.5))
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
     def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    path.write_bytes(data)
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    head = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                     chunk(b"IEND", b""))
 
 
-def over(under, top):
-    """top over under, both (r, g, b, a) floats 0..1."""
-    a = top[3] + under[3] * (1 - top[3])
-    if a <= 0:
-        return (0, 0, 0, 0)
-    mix = lambda i: (top[i] * top[3] + under[i] * under[3] * (1 - top[3])) / a
-    return (mix(0), mix(1), mix(2), a)
+def inside_polygon(x, y, pts):
+    c = False
+    for i in range(len(pts)):
+        x1, y1 = pts[i]
+        x2, y2 = pts[i - 1]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            c = not c
+    return c
 
 
-def soft(d, edge=1.0):
-    """Coverage of a shape at signed distance d (negative inside)."""
-    return max(0.0, min(1.0, 0.5 - d / edge))
+def draw(layers):
+    """layers: list of (test(x, y) -> bool, (r, g, b, a)), back to front."""
+    rows = []
+    for py in range(SIZE):
+        row = []
+        for px in range(SIZE):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SS):
+                for sx in range(SS):
+                    x = (px + (sx + 0.5) / SS) / SIZE
+                    y = (py + (sy + 0.5) / SS) / SIZE
+                    col = (0, 0, 0, 0)
+                    for test, c in layers:
+                        if test(x, y):
+                            col = c
+                    a = col[3] / 255
+                    acc[0] += col[0] * a
+                    acc[1] += col[1] * a
+                    acc[2] += col[2] * a
+                    acc[3] += a
+            n = SS * SS
+            alpha = acc[3] / n
+            if alpha > 0:
+                row.append((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(alpha * 255)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
 
 
-def to_bytes(c):
-    return tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in c)
+def star(cx=0.5, cy=0.53, outer=0.46, inner=0.19):
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = -math.pi / 2 + k * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
 
 
-def splash(x, y):
-    # Drops thrown up and to the right of the basin: mirrored, they lean left.
-    drops = [(14, 34, 7), (24, 26, 5), (33, 18, 4), (40, 11, 3), (21, 14, 3), (38, 30, 4), (9, 20, 2.5)]
-    c = (0, 0, 0, 0)
-    for cx, cy, r in drops:
-        d = math.hypot(x - cx, y - cy) - r
-        cover = soft(d)
-        if cover > 0:
-            shine = 0.25 if math.hypot(x - (cx - r / 3), y - (cy - r / 3)) < r / 3 else 0.0
-            c = over(c, (0.45 + shine, 0.75 + shine / 2, 1.0, 0.85 * cover))
-    return to_bytes(c)
+def rounded(x0, y0, x1, y1, r):
+    def test(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return test
 
 
-def flame(frame):
-    # A teardrop whose tip sways and whose height breathes from picture to picture.
-    sway = [0.0, 2.5, 0.5, -2.0][frame]
-    tall = [36, 40, 34, 38][frame]
-    def pixel(x, y):
-        base_y, half = 44.0, 10.0
-        t = (base_y - y) / tall  # 0 at the base, 1 at the tip
-        if t < -0.25 or t > 1:
-            return (0, 0, 0, 0)
-        centre = 16 + sway * max(0.0, t) ** 1.5
-        width = half * (1 - t) ** 0.8 if t >= 0 else half * math.sqrt(max(0.0, 1 - (t / 0.25) ** 2))
-        d = abs(x - centre) - width
-        cover = soft(d, 1.2)
-        if cover <= 0:
-            return (0, 0, 0, 0)
-        heat = max(0.0, 1 - abs(x - centre) / max(width, 0.1)) * (1 - max(0.0, t))
-        colour = (1.0, 0.35 + 0.55 * heat, 0.05 + 0.4 * heat * heat, 0.95 * cover)
-        return to_bytes(colour)
-    return pixel
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    png(OUT / "splash.png", 48, 48, splash)
-    for i in range(4):
-        png(OUT / f"flame{i}.png", 32, 48, flame(i))
-    print("wrote", ", ".join(sorted(p.name for p in OUT.glob("*.png"))))
+    big, small = star(), star(outer=0.36, inner=0.145)
+    edge = (120, 128, 150, 255)
+    png(OUT / "star_white.png", draw([(lambda x, y: inside_polygon(x, y, big), edge),
+                                      (lambda x, y: inside_polygon(x, y, small), (235, 238, 245, 255))]))
+    png(OUT / "star_yellow.png", draw([(lambda x, y: inside_polygon(x, y, big), (214, 150, 20, 255)),
+                                       (lambda x, y: inside_polygon(x, y, small), (255, 205, 40, 255))]))
+    tile = rounded(0.04, 0.04, 0.96, 0.96, 0.18)
+    # A garden: a flower on green.
+    petals = [circle(0.5 + 0.16 * math.cos(a), 0.45 + 0.16 * math.sin(a), 0.12)
+              for a in [k * math.pi * 2 / 5 for k in range(5)]]
+    png(OUT / "promo_garden.png", draw([(tile, (70, 150, 80, 255))] + [(p, (250, 240, 250, 255)) for p in petals] +
+                                       [(circle(0.5, 0.45, 0.09), (250, 200, 40, 255)),
+                                        (rounded(0.47, 0.58, 0.53, 0.86, 0.02), (40, 100, 50, 255))]))
+    # City cars: a car on blue.
+    png(OUT / "promo_cars.png", draw([(tile, (60, 110, 190, 255)),
+                                      (rounded(0.16, 0.46, 0.84, 0.68, 0.06), (230, 60, 50, 255)),
+                                      (rounded(0.30, 0.32, 0.70, 0.50, 0.06), (230, 60, 50, 255)),
+                                      (rounded(0.35, 0.36, 0.65, 0.46, 0.03), (200, 230, 250, 255)),
+                                      (circle(0.32, 0.70, 0.08), (30, 30, 35, 255)),
+                                      (circle(0.68, 0.70, 0.08), (30, 30, 35, 255))]))
+    # Kitchen time: a pot on orange.
+    png(OUT / "promo_kitchen.png", draw([(tile, (220, 120, 40, 255)),
+                                         (rounded(0.22, 0.42, 0.78, 0.80, 0.08), (70, 70, 80, 255)),
+                                         (rounded(0.14, 0.38, 0.86, 0.46, 0.03), (90, 90, 100, 255)),
+                                         (rounded(0.44, 0.28, 0.56, 0.38, 0.03), (90, 90, 100, 255)),
+                                         (circle(0.38, 0.20, 0.05), (245, 245, 245, 200)),
+                                         (circle(0.56, 0.14, 0.06), (245, 245, 245, 160))]))
 
 
 if __name__ == "__main__":

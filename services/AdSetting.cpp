@@ -1,26 +1,10 @@
 #include "services/AdSetting.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "platform/json_text.h"
 #include "platform/log.h"
-#include "platform/services.h"
+#include "services/settings_file.h"
 #include "shell/saved_state.h"
 
 namespace hs {
-
-namespace {
-
-// Settings hold no object references; nothing to resolve.
-class SettingsContext final : public LoadContext {
-public:
-    using LoadContext::LoadContext;
-    void defer_reference(std::function<void(LoadContext&)> fixup) override { m_fixups.push_back(std::move(fixup)); }
-    GameObject* resolve_path(std::string_view) override { return nullptr; }
-};
-
-}  // namespace
 
 void AdSetting::OnEnable() { canShowAds = saved::ShowAdsNow.get() == 1; }
 
@@ -38,41 +22,21 @@ void AdSetting::EnableInterstitialNow() {
 
 void AdSetting::LoadBanners() {
     for (AdmobBanner& b : Banner) {
+        // The old view goes first: dropped without being destroyed it would
+        // stay on screen with nothing left to hide it.
+        if (b.bannerView) b.DestroyBanner();
         b.CacheBanner = CacheAllBanners;
         b.isLoaded = b.isPresented = b.isRequested = false;
         b.hideFirstTime = CacheAllBanners;
-        // The old view is dropped, not destroyed: the network replaces the
-        // slot's view at the next request, and answers for the old one drop.
-        b.bannerView = false;
         if (b.CacheBanner) b.RequestBanner();
     }
 }
 
 bool AdSetting::ReadFile(const std::filesystem::path& file, AdSetting& into) {
-    std::ifstream in(file);
-    if (!in) {
-        debug_log().error(file.string() + ": ad settings file missing or unreadable; ads run with the defaults");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
-    std::string why;
-    if (!parse_json_text(text.str(), j, why)) {
-        debug_log().error(file.string() + ": ad settings are not JSON (" + why + "); ads run with the defaults");
-        return false;
-    }
-    SettingsContext ctx(file.string());
-    codec_of<AdSetting>().read_json(&into, j, ctx);
-    ctx.run_fixups();
-    for (const std::string& e : ctx.errors()) debug_log().error(e);
-    return ctx.errors().empty();
+    return read_settings_file(file, into, "ad settings");
 }
 
-std::filesystem::path AdSetting::AssetPath(const std::filesystem::path& path) {
-    if (path.is_absolute()) return path;
-    return services().remote_config.path().parent_path() / path;
-}
+std::filesystem::path AdSetting::AssetPath(const std::filesystem::path& path) { return settings_path(path); }
 
 void AdSetting::describe(RecordType<AdSetting>& r) {
     r.field("GDPRCompliance", &AdSetting::GDPRCompliance)

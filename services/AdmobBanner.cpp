@@ -23,6 +23,19 @@ static_assert(static_cast<int>(AdmobBanner::Position::Center) == static_cast<int
 
 }  // namespace
 
+// The large type is made with the network's smart size (the screen's width,
+// 32 high on a phone held sideways) while adSize keeps the 320 x 100 it was
+// asked as; the adaptive one is anchored at the full width.
+AdmobBanner::Size AdmobBanner::ViewSize(BannerSize type) {
+    switch (type) {
+        case BannerSize::BANNER_320X50: return {320, 50};
+        case BannerSize::LARGE_BANNER_320X100: return {k_screen_width_dp, 32};
+        case BannerSize::MEDIUM_RECTANGLE_300X250: return {300, 250};
+        case BannerSize::ADAPTIVE_BANNER: return {k_screen_width_dp, 50};
+    }
+    return {320, 50};
+}
+
 void AdmobBanner::attach(AdsManager& manager, int index) {
     m_manager = &manager;
     m_index = index;
@@ -45,17 +58,13 @@ void AdmobBanner::RequestBanner() {
     BannerOptions view;
     view.unit_id = adUnitId;
     view.position = static_cast<hs::BannerPosition>(BannerPosition);
+    const Size view_size = ViewSize(SelectBannerType);
     switch (SelectBannerType) {
-        case BannerSize::BANNER_320X50: adSize = {320, 50}; break;
         case BannerSize::LARGE_BANNER_320X100: adSize = {320, 100}; break;
-        case BannerSize::MEDIUM_RECTANGLE_300X250: adSize = {300, 250}; break;
-        case BannerSize::ADAPTIVE_BANNER: adSize = {732, 50}; break;  // anchored, full landscape width
+        default: adSize = view_size; break;
     }
-    view.width = adSize.width;
-    view.height = adSize.height;
-    // The large type is made with the smart size (a phone-wide strip 50 high);
-    // adSize keeps the 320 x 100 it was asked as.
-    if (SelectBannerType == BannerSize::LARGE_BANNER_320X100) view.height = 50;
+    view.width = view_size.width;
+    view.height = view_size.height;
     bannerView = true;
 
     Ref<AdsManager> owner = m_manager;

@@ -52,6 +52,9 @@ struct AdmobBanner {
     bool isRequested = false;
     bool hideFirstTime = true;
 
+    // The size, in dp, of the view the network makes for a banner type.
+    static Size ViewSize(BannerSize type);
+
     void RequestBanner();
     void ShowBanner();
     void HideBanner();

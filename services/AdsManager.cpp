@@ -1,11 +1,14 @@
 #include "services/AdsManager.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/services.h"
+#include "services/ShareGame.h"
+#include "services/StoreLinks.h"
 #include "shell/saved_state.h"
 
 namespace hs {
@@ -133,7 +136,9 @@ void AdsManager::fixed_update() {
     } else if (!reachable) {
         Internet = false;
     }
-    if (Input::get().back_pressed()) {
+    const bool back = Input::get().back_pressed() || std::exchange(m_back_between_steps, false);
+    if (Input::get().back_pressed()) m_back_step_frame = engine().time().frame_count;
+    if (back) {
         AnyOtherAd = false;
     } else if (AnyOtherAd) {
         tempTime -= static_cast<float>(engine().time().fixed_delta_time);
@@ -141,6 +146,13 @@ void AdsManager::fixed_update() {
         return;
     }
     if (tempTime != haltAppOpenAdDelay) tempTime = haltAppOpenAdDelay;
+}
+
+// The back key is down for one frame; a frame without a physics step keeps
+// it for the next step, as a key held on a phone would still be down then.
+void AdsManager::update() {
+    if (m_duplicate) return;
+    if (Input::get().back_pressed() && m_back_step_frame != engine().time().frame_count) m_back_between_steps = true;
 }
 
 void AdsManager::debug(const std::string& line) const {
@@ -243,12 +255,30 @@ void AdsManager::RemoveRewardHandlers(const Component& screen) {
     std::erase_if(reward_handlers(), [&](const RewardHandler& h) { return h.screen.get() == &screen || !h.screen; });
 }
 
+// ---- rating and sharing ----------------------------------------------------------------
+
+void AdsManager::RateUs() {
+    const StoreLinks links = StoreLinks::Load();
+    device().open_url(device().is_package_installed(links.storeAppPackage) ? links.AppLink() : links.WebLink());
+}
+
+void AdsManager::Share() { start_routine("ShareGame", ShareGame()); }
+
+Routine AdsManager::ShareGame() {
+    const StoreLinks links = StoreLinks::Load();
+    shareText = links.ShareText();
+    gameLink = links.GameLink();
+    co_await end_of_frame();
+    send_share(shareText + gameLink, links.WebLink());
+}
+
 // ---- start-up -----------------------------------------------------------------------
 
 void AdsManager::InitializeAds() {
     if (!Internet) return;
     // Test mode asks for test ads only (the test-device list "SIMULATOR").
     const AdTestMode test = TestMode ? AdTestMode::On : AdTestMode::Off;
+    if (TestMode) first().set_request_configuration({"SIMULATOR"});
     first().initialize(listener("InitializeAds",
                                 [](AdsManager& m, const AdEvent& e) {
                                     if (e.kind == AdEventKind::Initialized) m.OnFirstNetworkInitialized();
@@ -346,7 +376,11 @@ void AdsManager::ShowAdIfAvailable() {
                          case AdEventKind::Opened:
                              m.isShowingAd = true;
                              debug_log().info("Displayed app open ad");
-                             debug_log().info("Recorded ad impression");
+                             break;
+                         case AdEventKind::Impression: debug_log().info("Recorded ad impression"); break;
+                         case AdEventKind::Paid:
+                             debug_log().info("Received paid event. (currency: " + e.paid.currency +
+                                              ", value: " + std::to_string(e.paid.micros));
                              break;
                          case AdEventKind::Closed:
                              debug_log().info("Closed app open ad");
@@ -422,6 +456,7 @@ void AdsManager::ShowRewardedInterstitialAd() {
                      switch (e.kind) {
                          case AdEventKind::FailedToShow: m.debug("Rewarded interstitial ad has failed to present."); break;
                          case AdEventKind::Opened: m.debug("Rewarded interstitial ad has presented."); break;
+                         case AdEventKind::Paid: m.debug("Rewarded interstitial ad has received a paid event."); break;
                          case AdEventKind::Rewarded: m.RewardUser(); break;
                          case AdEventKind::Closed: m.debug("Rewarded interstitial ad has dismissed presentation."); break;
                          default: break;
@@ -521,6 +556,8 @@ void AdsManager::describe(ComponentType<AdsManager>& t) {
         .operation_with<std::string>("AnalyticsEvent",
                                      [](AdsManager& a, const std::string& activity) { a.AnalyticsEvent(activity); })
         .operation("RewardUser", &AdsManager::RewardUser)
+        .operation("RateUs", &AdsManager::RateUs)
+        .operation("Share", &AdsManager::Share)
         .operation("InitializeAds", &AdsManager::InitializeAds)
         .operation("SetGdprMetadata", &AdsManager::SetGdprMetadata)
         .operation("SetFamiliesCompliancePolicy", &AdsManager::SetFamiliesCompliancePolicy)

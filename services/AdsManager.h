@@ -34,6 +34,7 @@
 // Game time: an interstitial request runs the loading overlay for about 1.5 s
 // of real time or more; unless it came from a pause menu (isPause) the time
 // scale is 0.01 meanwhile and 1 afterwards.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -79,6 +80,7 @@ public:
     void awake() override;
     void start() override;
     void fixed_update() override;
+    void update() override;
     void on_destroy() override;
 
     // The guard (see above). A failure inside fn becomes one warning line.
@@ -106,6 +108,13 @@ public:
     static void AddRewardHandler(std::string_view purpose, S& screen, void (S::*handler)(),
                                  Presence when = Presence::Exists);
     static void RemoveRewardHandlers(const Component& screen);
+
+    // Rating and sharing: the store app's page of the game (its web page when
+    // the store app is not installed), and the share message by the routine
+    // ShareGame.
+    void RateUs();
+    void Share();
+    Routine ShareGame();
 
     // ---- the inside: start-up, loading and showing ----
     void InitializeAds();  // on the first frame and whenever connectivity returns
@@ -140,6 +149,8 @@ private:
     void load_placement(AdFormat format, const std::string& placement);
     void set_progress(int percent);
     bool m_duplicate = false;
+    bool m_back_between_steps = false;
+    std::uint64_t m_back_step_frame = ~std::uint64_t{0};
 };
 
 template <class S>

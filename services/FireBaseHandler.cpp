@@ -1,5 +1,6 @@
 #include "services/FireBaseHandler.h"
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
 
@@ -7,12 +8,61 @@ namespace hs {
 
 Ref<FireBaseHandler> FireBaseHandler::Instance;
 
+FireBaseHandler::~FireBaseHandler() { join_check(); }
+
+void FireBaseHandler::join_check() {
+    if (m_check.joinable()) m_check.join();
+}
+
+void FireBaseHandler::awake() {
+    try {
+        services().analytics.create_default_app();
+    } catch (const std::exception& e) {
+        debug_log().error(std::string("analytics: the default app could not be made: ") + e.what());
+    }
+}
+
 void FireBaseHandler::start() {
-    dependencyStatus = DependencyStatus::Available;
+    AnalyticsSink& sink = services().analytics;
+    MainThreadQueue& main_thread = services().main_thread;
+    Ref<FireBaseHandler> self = this;
+    main_thread.begin_work();
+    try {
+        // The worker touches only the sink's check, the two atomics and the
+        // queue; the handler outlives it (its destructor joins).
+        m_check = std::thread([this, &sink, &main_thread, self] {
+            const DependencyStatus status = sink.check_dependencies();
+            dependencyStatus = status;
+            if (status == DependencyStatus::Available) firebaseInitialized = true;
+            main_thread.finish_work([self, status] {
+                FireBaseHandler* h = self.get();
+                if (!h || !Engine::current()) return;
+                engine().guarded(h, "start", [&] { h->finish_start_up(status); });
+            });
+        });
+    } catch (const std::exception& e) {
+        main_thread.end_work();
+        debug_log().error(std::string("analytics: the dependency check could not start: ") + e.what());
+    }
+}
+
+void FireBaseHandler::finish_start_up(DependencyStatus status) {
+    join_check();
+    if (status != DependencyStatus::Available) {
+        debug_log().error("Could not resolve all analytics dependencies: " + std::string(to_string(status)));
+        return;
+    }
     debug_log().info("Enabling data collection.");
-    firebaseInitialized = true;
+    AnalyticsSink& sink = services().analytics;
+    sink.set_collection_enabled(true);
+    sink.set_session_timeout(std::chrono::minutes(30));
     Instance = this;
     services().crash_reporter.report_uncaught_exceptions();
+}
+
+void FireBaseHandler::on_destroy() {
+    join_check();
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 std::string FireBaseHandler::LevelEventName(const std::string& key, const std::string& mode, int level,
@@ -30,6 +80,7 @@ void FireBaseHandler::AnalyticsEvent(const std::string& mode, int level, const s
 
 void FireBaseHandler::AnalyticsEvent(const std::string& _activity) { log_event(ScreenEventName(eventKey, _activity)); }
 
+// A late view of the flag only drops the event.
 void FireBaseHandler::log_event(const std::string& name) {
     if (!firebaseInitialized) return;
     try {

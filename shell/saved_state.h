@@ -176,7 +176,7 @@ struct Character_Selection {
 
 struct GlobalScripts {
     static inline int CurrLevelIndex = 0;  // nothing sets it: always 0
-    static inline bool GameStarted = false;  // true while a family or football level runs; nothing reads it
+    static inline bool GameStarted = false;  // true while a family or football level runs; the level scripts read it before the big banner
     // Cleared by the start, restart and resume operations; nothing sets it,
     // so the resume operations that test it always find it false.
     static inline bool timeOver = false;

@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "platform/engine.h"
+#include "platform/kits/touch_stick.h"
 #include "platform/log.h"
 #include "services/AdsManager.h"
+#include "shell/saved_state.h"
 #include "world/DrivenCar.h"
 #include "world/Hand_objects.h"
 #include "world/LevelHost.h"
@@ -14,6 +16,24 @@
 namespace hs {
 
 namespace {
+
+// The big banner comes with the objective card an opening ends on. Once the
+// level is in play nothing would take it away again, and it would sit over
+// the move stick: then the card shows without it.
+void big_banner_over_card() {
+    if (saved::GlobalScripts::GameStarted) return;
+    AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
+}
+
+// Handing the move stick back to the player is play again: the card's big
+// banner gives way to the play banner, as the card's start button does.
+void play_banner_with_controls(const GameObject& layer) {
+    if (!layer.get_component_in_children<TouchStick>(true)) return;
+    AdsManager::Request([](AdsManager& ads) {
+        ads.HideBanner(2);
+        ads.ShowBanner(0);
+    });
+}
 
 // The carrying pose ("CookingLayer") is this layer of the player's controller.
 constexpr int k_cooking_layer = 6;
@@ -113,7 +133,11 @@ LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& ru
             break;
         case LevelAction::LayerOn:
         case LevelAction::LayerOff:
-            for (auto& n : f) layer_of(object(n, run)).set_enabled(a.kind == LevelAction::LayerOn);
+            for (auto& n : f) {
+                GameObject& layer = object(n, run);
+                layer_of(layer).set_enabled(a.kind == LevelAction::LayerOn);
+                if (a.kind == LevelAction::LayerOn) play_banner_with_controls(layer);
+            }
             break;
         case LevelAction::Move: {
             GameObject& what = object(f[0], run);
@@ -128,7 +152,7 @@ LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& ru
         case LevelAction::SlotOff:
             for (auto& n : f) hand_slot(n).set_active(a.kind == LevelAction::SlotOn);
             break;
-        case LevelAction::Banner2: AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); }); break;
+        case LevelAction::Banner2: big_banner_over_card(); break;
         case LevelAction::DayButtonsOff:
         case LevelAction::DayButtonsOn: {
             const bool shown = a.kind == LevelAction::DayButtonsOn;
@@ -214,7 +238,7 @@ LevelScript::Flow LevelScript::perform(const LevelScriptAction& a, const Run& ru
                 if (GameObject* o = optional_object(n)) o->set_active(a.kind == LevelAction::ShowIfSet);
             break;
         case LevelAction::Banner2IfSet:
-            if (optional_object(f[0])) AdsManager::Request([](AdsManager& ads) { ads.ShowBanner(2); });
+            if (optional_object(f[0])) big_banner_over_card();
             break;
     }
     return Flow::Next;

@@ -36,6 +36,8 @@ std::string_view to_string(AdEventKind kind) {
         case AdEventKind::Loaded: return "loaded";
         case AdEventKind::FailedToLoad: return "failed to load";
         case AdEventKind::Opened: return "opened";
+        case AdEventKind::Impression: return "impression";
+        case AdEventKind::Paid: return "paid";
         case AdEventKind::FailedToShow: return "failed to show";
         case AdEventKind::Rewarded: return "rewarded";
         case AdEventKind::Closed: return "closed";
@@ -126,6 +128,13 @@ void AdNetwork::initialize(AdListener on_done, std::string_view app_id, AdTestMo
     });
 }
 
+void AdNetwork::set_request_configuration(std::vector<std::string> test_device_ids) {
+    std::string list;
+    for (const std::string& id : test_device_ids) list += (list.empty() ? "" : ",") + id;
+    m_requests.push_back({AdRequestKind::SetRequestConfiguration, AdFormat::Interstitial, {}, -1, list});
+    m_test_devices = std::move(test_device_ids);
+}
+
 bool AdNetwork::set_metadata(std::string_view key, std::string_view value) {
     return set_metadata({}, key, value);
 }
@@ -209,6 +218,12 @@ void AdNetwork::show(AdFormat format, std::string_view unit_id, AdListener liste
         m_overlay = AdOverlay{m_profile.name, format, std::string(unit_id), 0.0, m_profile.show_seconds};
         m_show_listener = listener;
         e.kind = AdEventKind::Opened;
+        post(std::move(e), listener);
+        post(make_event(AdEventKind::Impression, format, unit_id), listener);
+        AdEvent paid = make_event(AdEventKind::Paid, format, unit_id);
+        paid.paid.micros = is_rewarded_kind(format) ? 12000 : 8000;  // a test ad's modest earnings
+        post(std::move(paid), std::move(listener));
+        return;
     }
     post(std::move(e), std::move(listener));
 }

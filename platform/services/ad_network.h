@@ -5,9 +5,10 @@
 // that arrive later, on the main thread.
 //
 // The fill setting decides every answer:
-//   Fill     every load succeeds; a shown full-screen ad stays 1 s of real
-//            time, then closes (a rewarded kind as watched to the end: the
-//            reward event, then the closed event).
+//   Fill     every load succeeds; a shown full-screen ad opens (then its
+//            impression and paid events), stays 1 s of real time, then
+//            closes (a rewarded kind as watched to the end: the reward
+//            event, then the closed event).
 //   NoFill   no load ever succeeds ("No fill"); the second network's
 //            initialize() never completes.
 //   Offline  loads fail with a network error; the second network's
@@ -49,6 +50,8 @@ enum class AdEventKind {
     Loaded,
     FailedToLoad,
     Opened,
+    Impression,  // right after Opened
+    Paid,        // after the impression: what the ad earned (paid)
     FailedToShow,
     Rewarded,
     Closed,
@@ -64,6 +67,13 @@ struct AdReward {
     int amount = 1;
 };
 
+// What a shown ad earned, as networks report it: a currency code and the
+// value in millionths of it.
+struct AdValue {
+    std::string currency = "USD";
+    long long micros = 0;
+};
+
 struct AdEvent {
     AdEventKind kind = AdEventKind::Loaded;
     std::string network;
@@ -73,7 +83,13 @@ struct AdEvent {
     AdError error = AdError::None;
     std::string message;  // "No fill", "Network error", ...
     AdReward reward;      // Rewarded only
+    AdValue paid;         // Paid only
 };
+
+// The screen banners are laid out on, in density-independent pixels: a phone
+// held sideways (the game's 1280 x 720 frame at two pixels per dp).
+inline constexpr int k_screen_width_dp = 640;
+inline constexpr int k_screen_height_dp = 360;
 
 using AdListener = std::function<void(const AdEvent&)>;
 
@@ -106,7 +122,18 @@ struct AdNetworkProfile {
 AdNetworkProfile first_network_profile();   // banners and every full-screen format
 AdNetworkProfile second_network_profile();  // interstitial, rewarded, metadata; needs fill to start
 
-enum class AdRequestKind { Initialize, SetMetadata, Load, Show, Destroy, LoadBanner, ShowBanner, HideBanner, DestroyBanner };
+enum class AdRequestKind {
+    Initialize,
+    SetRequestConfiguration,
+    SetMetadata,
+    Load,
+    Show,
+    Destroy,
+    LoadBanner,
+    ShowBanner,
+    HideBanner,
+    DestroyBanner
+};
 
 // One call the game made, for tests and the runner's log.
 struct AdRequest {
@@ -145,6 +172,11 @@ public:
     void initialize(AdListener on_done, std::string_view app_id = {}, AdTestMode test = AdTestMode::Off);
     bool is_initialized() const { return m_initialized; }
     bool initialization_pending() const { return m_init_pending; }
+
+    // The request configuration: the devices that get test ads only, by
+    // identifier ("SIMULATOR" for this one).
+    void set_request_configuration(std::vector<std::string> test_device_ids);
+    const std::vector<std::string>& test_device_ids() const { return m_test_devices; }
 
     // Consent and audience records ("gdpr", "consent", "true"). Refused with a
     // warning by a network that takes none.
@@ -209,6 +241,7 @@ private:
     std::map<int, BannerSlot> m_banners;
     std::map<int, unsigned> m_banner_generation;
     std::map<std::string, std::string> m_metadata;
+    std::vector<std::string> m_test_devices;
     std::vector<AdRequest> m_requests;
     std::optional<AdOverlay> m_overlay;
     AdListener m_show_listener;

@@ -78,13 +78,58 @@ bool JsonLinesFile::append(const std::string& line) {
     return true;
 }
 
+std::string_view to_string(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "UnavailableOther";
+}
+
 // ---- AnalyticsSink ----
 
-AnalyticsSink::AnalyticsSink(std::filesystem::path file) : m_file(std::move(file)), m_seq(m_file.last_seq()) {}
+AnalyticsSink::AnalyticsSink(std::filesystem::path file) : m_file(std::move(file)), m_seq(m_file.last_seq()) {
+    m_file_open = m_file.is_open();
+}
+
+void AnalyticsSink::create_default_app() { m_app_created = true; }
+
+DependencyStatus AnalyticsSink::check_dependencies() const {
+    {
+        std::unique_lock lock(m_hold_mutex);
+        m_hold_cv.wait(lock, [this] { return !m_held; });
+    }
+    if (const int answer = m_answer.load(); answer >= 0) return static_cast<DependencyStatus>(answer);
+    return m_app_created && m_file_open ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
+}
+
+void AnalyticsSink::set_dependency_answer(std::optional<DependencyStatus> status) {
+    m_answer = status ? static_cast<int>(*status) : -1;
+}
+
+void AnalyticsSink::hold_dependency_check() {
+    std::lock_guard lock(m_hold_mutex);
+    m_held = true;
+}
+
+void AnalyticsSink::release_dependency_check() {
+    {
+        std::lock_guard lock(m_hold_mutex);
+        m_held = false;
+    }
+    m_hold_cv.notify_all();
+}
 
 void AnalyticsSink::log_event(std::string_view name) { log_event(name, {}); }
 
 void AnalyticsSink::log_event(std::string_view name, const AnalyticsParams& params) {
+    if (!m_collecting) return;
     const bool name_ok = is_valid_event_name(name);
     if (!name_ok)
         debug_log().warning("analytics: event name " + quoted_text(name) + " is not letters, digits and underscore of at most " +

@@ -14,11 +14,16 @@
 // names it: the game's own name building is what is wrong, and the record
 // shows what it sent. Nothing is silently renamed or dropped.
 //
-// Main thread only.
+// Main thread only, but for the start-up check (marked).
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +31,20 @@
 #include <vector>
 
 namespace hs {
+
+// The answer of the platform's start-up check (the names its kind of
+// service uses); anything but Available keeps events off for the launch.
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdating,
+    UnavailableUpdaterequired,
+    UnavailableOther,
+};
+std::string_view to_string(DependencyStatus status);
 
 using AnalyticsValue = std::variant<int, double, std::string>;
 using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
@@ -57,6 +76,30 @@ class AnalyticsSink {
 public:
     explicit AnalyticsSink(std::filesystem::path file);  // e.g. <data>/analytics.jsonl
 
+    // The platform's default app, made when the service starts (asking again
+    // gives the same one).
+    void create_default_app();
+    bool default_app_created() const { return m_app_created.load(); }
+
+    // The start-up check: Available once the default app exists and the
+    // record file is open for appending, UnavailableMissing otherwise. Safe
+    // from any thread (it reads only flags); blocks while a test holds it.
+    DependencyStatus check_dependencies() const;
+    // Tests: every later check answers `status`; nullopt goes back to the
+    // real answer. Any thread.
+    void set_dependency_answer(std::optional<DependencyStatus> status);
+    // Tests: checks wait until released, so "an event before the check has
+    // finished" can be shown. Any thread.
+    void hold_dependency_check();
+    void release_dependency_check();
+
+    // Collection off: events are neither kept nor written. On by default.
+    void set_collection_enabled(bool on) { m_collecting = on; }
+    bool collection_enabled() const { return m_collecting; }
+    // The idle time after which a new visit is counted (kept for the record).
+    void set_session_timeout(std::chrono::seconds timeout) { m_session_timeout = timeout; }
+    std::chrono::seconds session_timeout() const { return m_session_timeout; }
+
     void log_event(std::string_view name);
     void log_event(std::string_view name, const AnalyticsParams& params);
 
@@ -73,6 +116,14 @@ private:
     JsonLinesFile m_file;
     std::uint64_t m_seq = 0;
     std::vector<std::string> m_events;
+    bool m_collecting = true;
+    std::chrono::seconds m_session_timeout{1800};
+    std::atomic<bool> m_app_created{false};
+    std::atomic<bool> m_file_open{false};
+    std::atomic<int> m_answer{-1};  // a DependencyStatus set by a test, or -1
+    mutable std::mutex m_hold_mutex;
+    mutable std::condition_variable m_hold_cv;
+    bool m_held = false;
 };
 
 // A small crash reporter: breadcrumbs (log) and recorded exceptions, written

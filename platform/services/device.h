@@ -92,6 +92,9 @@ public:
     bool is_package_installed(std::string_view package);
     void launch_package(std::string_view package);
     void share_text(std::string_view subject, std::string_view text);
+    // Whether a share reaches a system share sheet. The desktop and the fake
+    // device have none: the text is only logged, and the game opens its link.
+    virtual bool has_share_sheet() const { return false; }
     const std::vector<IntentRecord>& intents() const { return m_intents; }
 
     // The runner clears the records at each launch ("since the last launch").

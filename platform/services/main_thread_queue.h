@@ -3,6 +3,7 @@
 // owner's update() runs the tasks, so listeners and callbacks never see a
 // worker thread. Tasks posted while a batch runs wait for the next batch:
 // a callback that starts another request cannot make one update loop forever.
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -40,6 +41,41 @@ public:
         return batch.size();
     }
 
+    // Work started on another thread that will post its result here:
+    // begin_work() on the main thread before it starts, finish_work(task)
+    // from the worker when done (or end_work() when it never started).
+    // Deterministic hosts (tests, the headless runner) wait for such work
+    // before a frame, so a result lands in the same frame on every run.
+    void begin_work() {
+        std::lock_guard lock(m_mutex);
+        ++m_working;
+    }
+    void finish_work(std::function<void()> task) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+            if (m_working > 0) --m_working;
+        }
+        m_idle.notify_all();
+    }
+    void end_work() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_working > 0) --m_working;
+        }
+        m_idle.notify_all();
+    }
+    // Waits until no work is out, or the timeout passes. Returns whether none is.
+    template <class Duration>
+    bool wait_for_work(Duration timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, timeout, [this] { return m_working == 0; });
+    }
+    std::size_t work_out() const {
+        std::lock_guard lock(m_mutex);
+        return m_working;
+    }
+
     std::size_t size() const {
         std::lock_guard lock(m_mutex);
         return m_tasks.size();
@@ -52,7 +88,9 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
     std::vector<std::function<void()>> m_tasks;
+    std::size_t m_working = 0;
 };
 
 }  // namespace hs

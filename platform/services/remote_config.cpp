@@ -97,19 +97,26 @@ void RemoteConfig::set_defaults(std::map<std::string, RemoteValue> defaults) {
     for (auto& [key, value] : defaults) m_defaults.emplace(key, to_json(value));
 }
 
+std::filesystem::path RemoteConfig::source_path() const {
+    std::error_code ec;
+    if (!m_override.empty() && std::filesystem::exists(m_override, ec)) return m_override;
+    return m_path;
+}
+
 void RemoteConfig::fetch_and_activate(FetchCallback on_done) {
     m_fetched.clear();
     m_pending = true;
     if (on_done) m_callbacks.push_back(std::move(on_done));
 
-    const std::string name = m_path.string();
+    const std::filesystem::path source = source_path();
+    const std::string name = source.string();
     std::error_code ec;
-    if (!std::filesystem::exists(m_path, ec)) {
+    if (!std::filesystem::exists(source, ec)) {
         debug_log().info("remote config: " + name + " not found; using the defaults");
         m_fetched_status = FetchStatus::NoFile;
         return;
     }
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(source, std::ios::binary);
     std::ostringstream buffer;
     if (in) buffer << in.rdbuf();
     if (!in || in.bad()) {

@@ -38,6 +38,11 @@ class RemoteConfig {
 public:
     explicit RemoteConfig(std::filesystem::path file);
 
+    // A file that, when it exists at a fetch, is read instead of the main
+    // one: on the desktop, values published for this one install (the data
+    // folder's remote_config.json) without touching the game's assets.
+    void set_override_file(std::filesystem::path file) { m_override = std::move(file); }
+
     void set_defaults(std::map<std::string, RemoteValue> defaults);
 
     using FetchCallback = std::function<void(FetchStatus)>;
@@ -63,6 +68,8 @@ public:
     bool has_key(std::string_view key) const;  // active or default
 
     const std::filesystem::path& path() const { return m_path; }
+    // The file the next fetch reads: the override when it exists.
+    std::filesystem::path source_path() const;
 
 private:
     using Values = std::map<std::string, nlohmann::json, std::less<>>;
@@ -70,6 +77,7 @@ private:
     const nlohmann::json* find_default(std::string_view key) const;
 
     std::filesystem::path m_path;
+    std::filesystem::path m_override;
     Values m_defaults;
     Values m_active;
     Values m_fetched;

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
+#include "tests/services/stand_ins.h"
 #include "tests/shell/game_fixture.h"
 
 using namespace hs;
@@ -15,83 +16,9 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+using namespace hs::test;
+
 namespace {
-
-std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
-}
-std::string g_failing_type;  // this stand-in's callback throws
-
-// A screen that publishes itself and registers its one callback for the
-// reward purposes it asks for, as the real screens do.
-template <class Tag>
-class StandIn : public Script {
-public:
-    static Ref<StandIn> shared;
-    void awake() override {
-        shared = this;
-        for (const char* key : Tag::keys) AdsManager::AddRewardHandler(key, *this, &StandIn::Called, Tag::when);
-    }
-    void on_destroy() override { AdsManager::RemoveRewardHandlers(*this); }
-    void Called() {
-        if (g_failing_type == Tag::type) throw std::runtime_error("the callback broke");
-        calls().push_back(std::string(Tag::type) + "." + Tag::op);
-    }
-    static void describe(ComponentType<StandIn>& t) {
-        t.shared_instance(Tag::instance, &shared).operation(Tag::op, &StandIn::Called);
-        if constexpr (requires { Tag::template more<StandIn>(t); }) Tag::template more<StandIn>(t);
-    }
-};
-template <class Tag>
-Ref<StandIn<Tag>> StandIn<Tag>::shared;
-
-#define STAND_IN(Name, Type, Instance, Op, When, ...)                          \
-    struct Name {                                                              \
-        static constexpr const char* type = Type;                              \
-        static constexpr const char* instance = Instance;                      \
-        static constexpr const char* op = Op;                                  \
-        static constexpr Presence when = Presence::When;                       \
-        static constexpr const char* keys[] = {__VA_ARGS__};                   \
-    }
-STAND_IN(FamilyTag, "Game_Controller", "instance", "OnLevelSkipped", Exists, "SkipLevel");
-STAND_IN(FootballTag, "GamePlay_Football", "instance", "OnLevelSkipped", Exists, "SkipLevel");
-STAND_IN(DailyTag, "DailyRewadsInterface", "Instance", "Coins2xCallback", Exists, "dailyreward2x");
-STAND_IN(MotherTag, "MotherSelection", "instance", "WatchAdCallback", Shown, "coin", "mom");
-STAND_IN(CarTag, "CarSelectionGarage", "instance", "WatchAdCallback", Shown, "car");
-STAND_IN(SpinnerTag, "GiftSpinner", "Instance", "Double_Coins", Exists, "spincoins2x");
-STAND_IN(DayTag, "ZombieManager", "instance", "skipapprove", Exists, "SkipLevelDay");
-STAND_IN(ModeTag, "ModeSelection", "instance", "UnlockMode", Shown, "UnlockMode");
-#undef STAND_IN
-// The level list also takes over its class-level fields, as the real one will.
-struct LevelListTag {
-    static constexpr const char* type = "LevelSelectionHandler";
-    static constexpr const char* instance = "instance";
-    static constexpr const char* op = "CancelAlerts";
-    static constexpr Presence when = Presence::Shown;
-    static constexpr const char* keys[] = {"coin"};
-    template <class T>
-    static void more(ComponentType<T>& t) {
-        saved::LevelSelectionHandler::describe_statics(t);
-    }
-};
-
-template <class Tag>
-void register_stand_in() {
-    register_component<StandIn<Tag>>(Tag::type);
-}
-
-void register_stand_ins() {
-    register_stand_in<FamilyTag>();
-    register_stand_in<FootballTag>();
-    register_stand_in<DailyTag>();
-    register_stand_in<MotherTag>();
-    register_stand_in<CarTag>();
-    register_stand_in<SpinnerTag>();
-    register_stand_in<DayTag>();
-    register_stand_in<ModeTag>();
-    register_stand_in<LevelListTag>();
-}
 
 class Ads : public test::GameFixture {
 protected:
@@ -366,7 +293,7 @@ TEST_F(Ads, NoRewardWhenNoAdCanBeShownOrTheDeviceIsOffline) {
 TEST_F(Ads, AnalyticsNamesCountLevelsFromOne) {
     launch_with();
     ads().AnalyticsEvent("DayMode", 0, "Failed");  // before the service has started: dropped
-    frames(1);
+    frames(2);  // the first frame starts the check, the next takes its answer
     ads().AnalyticsEvent("DayMode", 0, "Failed");
     ads().AnalyticsEvent("FootballMode", 2, "Complete");
     ads().AnalyticsEvent("MorningMode", 11, "LevelStart");
@@ -494,6 +421,104 @@ TEST_F(Ads, TheAppOpenAdWaitsUntilNoOtherAdWasAskedForLately) {
     ads().ShowAppOpenAd();
     frames(1);
     EXPECT_TRUE(ads().isShowingAd);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- start-up and the connectivity watch ----
+
+TEST_F(Ads, ConnectivityRegainedStartsUpAgainWithoutInitialisingTheSecondNetworkTwice) {
+    launch_with();
+    settle();
+    auto initialisations = [](const AdNetwork& net) {
+        int n = 0;
+        for (const AdRequest& r : net.requests()) n += r.kind == AdRequestKind::Initialize;
+        return n;
+    };
+    ASSERT_TRUE(services().ads.second().is_initialized());
+    EXPECT_EQ(initialisations(services().ads.first()), 1);
+    EXPECT_EQ(services().ads.first().test_device_ids(), std::vector<std::string>{"SIMULATOR"});
+
+    host->fake_device()->set_reachability(Reachability::NotReachable);
+    frames(3);
+    EXPECT_FALSE(ads().Internet);
+    host->fake_device()->set_reachability(Reachability::ViaLocalArea);
+    frames(3);
+    EXPECT_TRUE(ads().Internet);
+    EXPECT_EQ(initialisations(services().ads.first()), 2) << "the first network is asked again";
+    EXPECT_EQ(initialisations(services().ads.second()), 1) << "the second only once";
+    settle();
+    // Everything asked for anew: the banners reset and requested, each full-screen kind loaded.
+    EXPECT_TRUE(services().ads.first().is_banner_loaded(0));
+    EXPECT_TRUE(ads().IsAdAvailable);
+    EXPECT_TRUE(ads().rewardedInterstitialAd.exists);
+}
+
+struct AudienceCase {
+    Families category;
+    bool consent;
+    std::map<std::string, std::string> metadata;
+};
+
+TEST_F(Ads, ConsentAndAudienceGoToTheSecondNetwork) {
+    const AudienceCase cases[] = {
+        {Families::Childrens, false, {{"gdpr.consent", "false"}, {"privacy.mode", "app"}}},
+        {Families::Mix, true, {{"gdpr.consent", "true"}, {"privacy.mode", "mixed"}}},
+        {Families::None, false, {{"gdpr.consent", "false"}, {"user.nonbehavioral", "true"}}},
+    };
+    for (const AudienceCase& c : cases) {
+        launch_with();
+        ads().adSetting.AppCategory = c.category;
+        ads().adSetting.GDPRCompliance = c.consent;
+        settle();
+        EXPECT_EQ(services().ads.second().metadata(), c.metadata);
+        host->quit();
+    }
+}
+
+TEST_F(Ads, TheAppOpenAdLogsItsLifeAndLoadsAgainWhenDismissed) {
+    launch_with();
+    settle();
+    ads().ShowAppOpenAd();
+    frames(1);
+    EXPECT_TRUE(ads().isShowingAd);
+    EXPECT_TRUE(logged(LogLevel::Info, "Displayed app open ad"));
+    EXPECT_TRUE(logged(LogLevel::Info, "Recorded ad impression"));
+    EXPECT_TRUE(logged(LogLevel::Info, "Received paid event. (currency: USD, value: 8000"));
+    seconds(1.2);
+    EXPECT_TRUE(logged(LogLevel::Info, "Closed app open ad"));
+    EXPECT_FALSE(ads().isShowingAd);
+    frames(2);
+    EXPECT_TRUE(ads().Ad.exists) << "a new one is loaded";
+
+    // A load with nothing to fill it says why.
+    host->set_ad_fill(AdFill::NoFill);
+    ads().LoadAppOpenAd();
+    frames(2);
+    EXPECT_TRUE(logged(LogLevel::Info, "Failed to load the ad. (reason: No fill)"));
+}
+
+TEST_F(Ads, BannersAreMadeInTheirTypesSizes) {
+    assets->write_text("settings/AdSetting.json", R"({"Eventkey": "HS", "CacheAllBanners": false, "Banner": [
+        {"Banner_ID": "a", "SelectBannerType": "LARGE_BANNER_320X100"},
+        {"Banner_ID": "b", "SelectBannerType": "ADAPTIVE_BANNER", "BannerPosition": "Bottom"},
+        {"Banner_ID": "c", "SelectBannerType": "MEDIUM_RECTANGLE_300X250", "BannerPosition": "Center"}]})");
+    launch_with();
+    settle();
+    for (int i = 0; i < 3; ++i) ads().ShowBanner(i);
+    frames(1);
+    const AdNetwork& net = services().ads.first();
+    ASSERT_TRUE(net.banner(0) && net.banner(1) && net.banner(2));
+    EXPECT_EQ(ads().adSetting.Banner[0].adSize.height, 100) << "asked as 320 x 100";
+    EXPECT_EQ(net.banner(0)->options.width, k_screen_width_dp) << "made with the smart size";
+    EXPECT_EQ(net.banner(0)->options.height, 32);
+    EXPECT_EQ(net.banner(1)->options.width, k_screen_width_dp) << "the adaptive one spans the screen";
+    EXPECT_EQ(net.banner(2)->options.width, 300);
+    EXPECT_EQ(net.banner(2)->options.height, 250);
+    EXPECT_EQ(net.banner(2)->options.position, BannerPosition::Center);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(net.is_banner_shown(i)) << "on screen as soon as it arrives";
 }
 
 }  // namespace

@@ -13,13 +13,16 @@
 namespace hs {
 namespace {
 
-// Records what each listener hears as "network format kind[: message]".
+// Records what each listener hears as "network format kind[: message]";
+// the impression and paid reports that follow each opening are left out
+// (one test looks at them).
 class AdNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override { debug_log().clear(); }
 
-    AdListener recorder() {
-        return [this](const AdEvent& e) {
+    AdListener recorder(bool with_earnings = false) {
+        return [this, with_earnings](const AdEvent& e) {
+            if (!with_earnings && (e.kind == AdEventKind::Impression || e.kind == AdEventKind::Paid)) return;
             std::string line = e.network + " " + std::string(to_string(e.format)) + " " + std::string(to_string(e.kind));
             if (!e.message.empty()) line += ": " + e.message;
             heard.push_back(line);
@@ -69,6 +72,28 @@ TEST_F(AdNetworkTest, RewardedAdLoadsShowsForOneRealSecondThenRewardsAndCloses) 
     EXPECT_EQ(take(), (Lines{"first rewarded rewarded", "first rewarded closed"}));
     EXPECT_FALSE(ads.overlay_active());
     EXPECT_FALSE(ads.overlay().has_value());
+}
+
+TEST_F(AdNetworkTest, AnOpenedAdReportsItsImpressionAndWhatItEarned) {
+    start_both();
+    AdNetwork& net = ads.first();
+    net.load(AdFormat::AppOpen, "unit-o", recorder());
+    ads.update(0);
+    take();
+    AdValue earned;
+    net.show(AdFormat::AppOpen, "unit-o", [&](const AdEvent& e) {
+        if (e.kind == AdEventKind::Paid) earned = e.paid;
+        recorder(true)(e);
+    });
+    ads.update(0);
+    EXPECT_EQ(take(), (Lines{"first app open opened", "first app open impression", "first app open paid"}));
+    EXPECT_EQ(earned.currency, "USD");
+    EXPECT_GT(earned.micros, 0);
+
+    net.set_request_configuration({"SIMULATOR"});
+    EXPECT_EQ(net.test_device_ids(), std::vector<std::string>{"SIMULATOR"});
+    EXPECT_EQ(net.requests().back().kind, AdRequestKind::SetRequestConfiguration);
+    EXPECT_EQ(net.requests().back().detail, "SIMULATOR");
 }
 
 TEST_F(AdNetworkTest, ShowingTimeIsRealTimeInSmallSteps) {
