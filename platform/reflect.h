@@ -722,10 +722,13 @@ class AtomicCodec final : public Codec {
 public:
     ValueKind kind() const override { return codec_of<T>().kind(); }
     std::string describe() const override { return codec_of<T>().describe(); }
-    void read_json(void* p, const nlohmann::json& j, LoadContext& ctx) const override {
+    HS_CODEC_READERS
+    template <class J>
+    void read(void* p, const J& j, LoadContext& ctx) const {
         auto& a = *static_cast<std::atomic<T>*>(p);
         T v = a.load();
-        codec_of<T>().read_json(&v, j, ctx);
+        if constexpr (std::is_same_v<J, JsonView>) codec_of<T>().read_view(&v, j, ctx);
+        else codec_of<T>().read_json(&v, j, ctx);
         a.store(v);
     }
     nlohmann::ordered_json write_json(const void* p) const override {

@@ -65,6 +65,9 @@ std::vector<std::string> scalar_fields(const Json& c, bool references_only) {
     return out;
 }
 
+// What the last mutation changed, for the failure message.
+std::string g_changed;
+
 struct Mutation {
     const char* kind;
     // Changes the document (or, for text-level damage, returns the text);
@@ -104,7 +107,9 @@ const std::vector<Mutation>& mutations() {
              Json* c = pick_one(comps, rng);
              if (!c) return false;
              auto fields = scalar_fields(*c, false);
-             (*c)[fields[rng() % fields.size()]] = Json{{"wrong", true}};
+             const std::string& field = fields[rng() % fields.size()];
+             g_changed = (*c)["type"].get<std::string>() + "." + field;
+             (*c)[field] = Json{{"wrong", true}};
              return true;
          }},
         {"dangling reference",
@@ -239,6 +244,7 @@ TEST_F(ValidateMutations, EveryDamageToTheRealScenesIsReportedWithItsFile) {
         ++attempts;
         const fs::path& file = m_files[rng() % m_files.size()];
         const Mutation& m = mutations()[done % mutations().size()];
+        g_changed.clear();
         const std::string original = read_file(file);
         Json doc = Json::parse(original);
         std::string text;
@@ -258,7 +264,8 @@ TEST_F(ValidateMutations, EveryDamageToTheRealScenesIsReportedWithItsFile) {
             named = named || (line.find(" objects, ") == std::string::npos &&
                               (line.rfind(file.string() + ": ", 0) == 0 || line.find(" of " + file.string() + ")") != std::string::npos));
         if (problems > 0 && named) ++reported[m.kind];
-        else ADD_FAILURE() << m.kind << " in " << file << " was not reported with the file named:\n" << out;
+        else ADD_FAILURE() << m.kind << (g_changed.empty() ? "" : " (" + g_changed + ")") << " in " << file
+                           << " was not reported with the file named:\n" << out;
     }
     EXPECT_EQ(done, 200);
     std::string summary;
