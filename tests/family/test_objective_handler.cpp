@@ -20,12 +20,12 @@ class ObjectiveHandlerTest : public test::WorldTest {
 protected:
     // Objectives as (type, objects put away on leaving, objects kept), each
     // object hidden until its objective comes.
-    struct Spec {
+    struct Step {
         ObjectiveTypes type;
         int put_away, kept;
     };
-    void launch_with(const std::vector<Spec>& specs) {
-        launch([this, specs](Scene& s) {
+    void launch_with(const std::vector<Step>& steps) {
+        launch([this, steps](Scene& s) {
             GameObject* canvas = s.create_object("Canvas");
             GameObject* fade = s.create_object("Fade", canvas);
             fade->set_active(false);
@@ -39,15 +39,15 @@ protected:
             oh->toFade = image;
             oh->lastcheckpointtext = hint;
             Level level;
-            objects.assign(specs.size(), {});
-            for (std::size_t i = 0; i < specs.size(); ++i) {
+            objects.assign(steps.size(), {});
+            for (std::size_t i = 0; i < steps.size(); ++i) {
                 Objective o;
-                o.type = specs[i].type;
-                for (int k = 0; k < specs[i].put_away + specs[i].kept; ++k) {
+                o.type = steps[i].type;
+                for (int k = 0; k < steps[i].put_away + steps[i].kept; ++k) {
                     GameObject* g = s.create_object("O" + std::to_string(i) + "_" + std::to_string(k));
                     g->set_active(false);
                     objects[i].push_back(g);
-                    o.AsociatedObjects.push_back({k < specs[i].put_away, g});
+                    o.AsociatedObjects.push_back({k < steps[i].put_away, g});
                 }
                 level.All.push_back(o);
             }
