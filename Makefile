@@ -48,22 +48,6 @@ fuzz:
 	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets
 	@bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-# Crash durability of saved progress: the whole story killed at random
-# moments, and saves through a VFS that cuts the power (KILLS, POWER trials).
-KILLS ?= 300
-POWER ?= 2000
-crashtest: build
-	@$(BUILD)/tests/crash/crashtest --kills $(KILLS) --power $(POWER)
-
-# The libFuzzer targets (clang-14, with coverage, ASan and UBSan), each run
-# for FUZZ_SECONDS; corpora and crashes stay in $(BUILD)-fuzz.
-FUZZ_SECONDS ?= 60
-fuzz:
-	@bash scripts/deps.sh
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHS_FUZZ=ON -DHS_BENCH=OFF > /dev/null
-	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_targets
-	@bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
-
 # The AddressSanitizer + UndefinedBehaviorSanitizer build and its tests.
 sanitize:
 	@bash scripts/deps.sh

@@ -20,32 +20,19 @@
 #include "platform/script_lookup.h"
 #include "platform/ui.h"
 #include "shell/saved_state.h"
+#include "tests/common/real_game_test.h"
 
 using namespace hs;
 
 namespace {
 
-constexpr double k_frame = 1.0 / 60;
-
-class DayScreens : public ::testing::Test {
+class DayScreens : public test::RealGameTest {
 protected:
     void SetUp() override {
-        m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
+        RealGameTest::SetUp();
         // The start-up scene brings the ad manager and lets interstitials run.
-        host->launch();
         ASSERT_TRUE(tick_until([&] { return scene_is("MainMenu"); }, 12));
         ticks(60);
-    }
-    void TearDown() override {
-        host.reset();
-        Input::get().reset();
-        m_data->remove_all();
     }
 
     void ticks(int n) {
@@ -136,11 +123,6 @@ protected:
                 if (std::optional<glm::vec3> p = c->inside_point()) body->set_position({p->x, body->position().y, p->z});
         ticks(3);
     }
-
-    std::unique_ptr<GameHost> host;
-
-private:
-    std::unique_ptr<DataFolder> m_data;
 };
 
 TEST_F(DayScreens, EveryControlOfTheWalkingLevelsScreensCanBePressed) {

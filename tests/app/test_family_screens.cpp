@@ -18,46 +18,25 @@
 #include "platform/scene.h"
 #include "shell/saved_state.h"
 #include "tests/app/reachable_controls.h"
+#include "tests/common/real_game_test.h"
 
 using namespace hs;
 using testing_screens::expect_all_reachable;
 
 namespace {
 
-class FamilyScreens : public ::testing::Test {
+class FamilyScreens : public test::RealGameTest {
 protected:
     void SetUp() override {
-        m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
-        // From the start-up scene, so the ad manager and its banners are there.
-        host->launch();
-        for (int i = 0; i < 60 * 12 && !host->engine().find("MainPanel"); ++i) host->tick(1.0 / 60);
+        RealGameTest::SetUp();
+        until_main_menu();
         saved::UnlockFamilyLevel.set(5);
         saved::LevelSelectionHandler::Level_No = 5;
         host->engine().scenes().load_scene("GamePlay");
         run(3);  // past the banners' loading
         ASSERT_TRUE(Game_Controller::instance);
     }
-    void TearDown() override {
-        host.reset();
-        Input::get().reset();
-        m_data->remove_all();
-    }
-
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) host->tick(1.0 / 60);
-    }
     Game_Controller& gc() { return *Game_Controller::instance.get(); }
-
-    std::unique_ptr<GameHost> host;
-
-private:
-    std::unique_ptr<DataFolder> m_data;
 };
 
 TEST_F(FamilyScreens, TheWheelStartLevelsControlsAndPanelsAllTakeAClick) {

@@ -11,6 +11,7 @@
 
 #include "app/game_types.h"
 #include "tests/app/reachable_controls.h"
+#include "tests/common/real_game_test.h"
 #include "app/renderer.h"
 #include "football/GamePlay_Football.h"
 #include "platform/data_folder.h"
@@ -25,43 +26,21 @@ using namespace hs;
 
 namespace {
 
-class FootballScreens : public ::testing::Test {
+class FootballScreens : public test::RealGameTest {
 protected:
     void SetUp() override {
-        m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
-        // From the start-up scene, so the ad manager and its banners are there.
-        host->launch();
-        for (int i = 0; i < 60 * 12 && !host->engine().find("MainPanel"); ++i) host->tick(1.0 / 60);
+        RealGameTest::SetUp();
+        until_main_menu();
         saved::LevelSelectionHandler::Level_No = 3;
         host->engine().scenes().load_scene("Football_Mode");
         run(3);  // past the banners' loading
         ASSERT_TRUE(GamePlay_Football::instance);
-    }
-    void TearDown() override {
-        host.reset();
-        Input::get().reset();
-        m_data->remove_all();
-    }
-
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) host->tick(1.0 / 60);
     }
     GamePlay_Football& gf() { return *GamePlay_Football::instance.get(); }
 
     void expect_all_reachable(const char* state, const std::vector<std::string>& must, const Ref<GameObject>& panel = {}) {
         testing_screens::expect_all_reachable(*host, state, must, panel.get());
     }
-
-    std::unique_ptr<GameHost> host;
-
-private:
-    std::unique_ptr<DataFolder> m_data;
 };
 
 TEST_F(FootballScreens, EveryControlOfEveryStateTakesAClick) {
