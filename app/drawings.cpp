@@ -602,57 +602,6 @@ void roof(Pen& p, const PatternArea& a, C4 c) {
 
 }  // namespace
 
-// Shading over the part of a rounded rectangle between two heights, `c0` at
-// y0 to `c1` at y1, in thin rows so it follows the height alone.
-void band(Pen& p, V2 center, V2 half, float r, float y0, float y1, C4 c0, C4 c1) {
-    r = std::min({r, half.x, half.y});
-    auto width_at = [&](float y) {
-        float dy = std::abs(y - center.y) - (half.y - r);
-        if (dy <= 0) return half.x;
-        return half.x - r + std::sqrt(std::max(0.0f, r * r - dy * dy));
-    };
-    const int rows = 8;
-    for (int k = 0; k < rows; ++k) {
-        float ya = y0 + (y1 - y0) * float(k) / rows, yb = y0 + (y1 - y0) * float(k + 1) / rows;
-        float wa = width_at(ya), wb = width_at(yb);
-        C4 ca = glm::mix(c0, c1, float(k) / rows), cb = glm::mix(c0, c1, float(k + 1) / rows);
-        const V2 pts[4] = {{center.x - wa, ya}, {center.x + wa, ya}, {center.x + wb, yb}, {center.x - wb, yb}};
-        const C4 cols[4] = {ca, ca, cb, cb};
-        p.polygon(pts, cols);
-    }
-}
-
-void draw_face(Pen& p, glm::vec2 h, float r, glm::vec4 c, FaceStyle style) {
-    const C4 shadow{0.02f, 0.03f, 0.06f, 0.45f * c.a};
-    if (style == FaceStyle::Backdrop) {
-        // A whole screen: lighter at the top, soft rings of light drifting across.
-        p.rect(-h, h, shade(c, 0.7f), lighten(c, 0.1f));
-        const V2 spots[5] = {{-0.7f, 0.6f}, {0.55f, 0.75f}, {0.8f, -0.3f}, {-0.35f, -0.55f}, {0.1f, 0.1f}};
-        const float sizes[5] = {0.35f, 0.22f, 0.4f, 0.28f, 0.5f};
-        for (int k = 0; k < 5; ++k) {
-            V2 at = spots[k] * h;
-            float rr = sizes[k] * h.y;
-            p.ellipse(at, V2(rr), with_alpha(lighten(c, 0.35f), 0.07f), with_alpha(lighten(c, 0.35f), 0));
-        }
-        return;
-    }
-    if (style == FaceStyle::Button) {
-        float lip = std::max(2.0f, h.y * 0.09f);
-        p.soft_rounded({0, -lip * 1.2f}, h, r, 7, with_alpha(shadow, 0.5f * c.a));
-        p.rounded({0, -lip * 0.5f}, {h.x, h.y - lip * 0.5f}, r, shade(c, 0.62f));
-        // The face in its own colour across the middle, lit above, shaded below.
-        V2 body{h.x, h.y - lip * 0.5f};
-        float mid = lip * 0.5f;
-        p.rounded({0, mid}, body, r, c);
-        band(p, {0, mid}, body, r, mid + body.y * 0.2f, mid + body.y, {1, 1, 1, 0}, {1, 1, 1, 0.22f * c.a});
-        band(p, {0, mid}, body, r, mid - body.y, mid - body.y * 0.2f, {0, 0, 0, 0.16f * c.a}, {0, 0, 0, 0});
-        return;
-    }
-    p.soft_rounded({0, -2}, h + V2(2), r + 2, 14, with_alpha(shadow, 0.55f * c.a));
-    p.rounded({0, 0}, h, r, with_alpha(lighten(c, 0.18f), std::min(1.0f, c.a + 0.05f)));
-    p.rounded({0, 0}, h - V2(1.5f), std::max(0.0f, r - 1.5f), c, lighten(c, 0.06f));
-}
-
 bool draw_picture(Pen& pen, std::string_view name, glm::vec2 half, glm::vec4 color) {
     auto it = drawers().find(name);
     if (it == drawers().end()) return false;

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "app/pen.h"
-#include "app/picture_cache.h"
 #include "platform/visual.h"
 
 namespace hs {
@@ -16,11 +15,6 @@ namespace hs {
 // One of k_drawings in a box of `half` local units about the pen's origin,
 // its front towards +y, in `color`. False for a name it does not know.
 bool draw_picture(Pen& pen, std::string_view name, glm::vec2 half, glm::vec4 color);
-
-// A button's face (shaded top to bottom, a darker lip below, a soft shadow)
-// or a panel's (a soft shadow all round, a faint rim), `half` pixels about
-// the pen's origin (y up), the shadow reaching past it.
-void draw_face(Pen& pen, glm::vec2 half, float radius, glm::vec4 color, FaceStyle style);
 
 // A pattern over a box (or a disc) `half` metres about the pen's origin,
 // local units being metres; only what falls inside [visible_lo,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/drawings.h"
+#include "app/face_pixels.h"
 #include "app/pen.h"
 #include "app/sdl_colour.h"
 #include "platform/log.h"
@@ -77,6 +78,40 @@ SDL_Surface* box_scaled(SDL_Surface* src, int w, int h, bool premultiplied) {
                 v = byte(a * 255.0f / float(n * n)) << 24 | byte(r / a) << 16 | byte(g / a) << 8 | byte(b / a);
             }
             dst_pixels[y * (out->pitch / 4) + x] = v;
+        }
+    }
+    SDL_UnlockSurface(src);
+    return out;
+}
+
+// The same for a premultiplied source exactly twice the size, in integers:
+// each target pixel is the mean of a 2 × 2 block.
+SDL_Surface* halved(SDL_Surface* src) {
+    const int w = src->w / 2, h = src->h / 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return out;
+    SDL_LockSurface(src);
+    auto* dst_pixels = static_cast<Uint32*>(out->pixels);
+    for (int y = 0; y < h; ++y) {
+        auto* row0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + 2 * y * src->pitch);
+        auto* row1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (2 * y + 1) * src->pitch);
+        Uint32* dst = dst_pixels + y * (out->pitch / 4);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p[4] = {row0[2 * x], row0[2 * x + 1], row1[2 * x], row1[2 * x + 1]};
+            Uint32 a = 0, r = 0, g = 0, b = 0;
+            for (Uint32 q : p) {
+                a += q >> 24;
+                r += (q >> 16) & 0xFF;
+                g += (q >> 8) & 0xFF;
+                b += q & 0xFF;
+            }
+            if (a == 0) {
+                dst[x] = 0;
+                continue;
+            }
+            // Colour over coverage, as the float filter: sum / (a / 255), rounded.
+            auto unpremultiplied = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            dst[x] = ((a + 2) / 4) << 24 | unpremultiplied(r) << 16 | unpremultiplied(g) << 8 | unpremultiplied(b);
         }
     }
     SDL_UnlockSurface(src);
@@ -163,42 +198,54 @@ SDL_Texture* PictureCache::make_drawing(const std::string& name, glm::ivec2 size
     return render_smooth(size, [&](Pen& pen) { draw_picture(pen, name, glm::vec2(size) / 2.0f, color); });
 }
 
-// Drawn at twice the size into a picture of its own, read back and box
-// filtered down: smooth edges from shapes that have none.
+// Drawn by a software renderer of its own into a picture twice the size,
+// then box filtered down: smooth edges from shapes that have none. The
+// window's renderer is left as it was, and nothing is read back from it.
 SDL_Texture* PictureCache::render_smooth(glm::ivec2 size, const std::function<void(Pen&)>& draw) {
-    const int w2 = size.x * 2, h2 = size.y * 2;
-    SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w2, h2);
-    if (!target) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(m_renderer);
-    SDL_Rect clip;
-    const bool clipped = SDL_RenderIsClipEnabled(m_renderer);
-    if (clipped) SDL_RenderGetClipRect(m_renderer, &clip);
-    SDL_Texture* out = nullptr;
-    if (SDL_SetRenderTarget(m_renderer, target) == 0) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
-        SDL_RenderClear(m_renderer);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        Pen pen(m_renderer);
+    using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    SurfacePtr big(SDL_CreateRGBSurfaceWithFormat(0, size.x * 2, size.y * 2, 32, SDL_PIXELFORMAT_ARGB8888),
+                   SDL_FreeSurface);
+    if (!big) return nullptr;
+    SDL_Renderer* pen_renderer = SDL_CreateSoftwareRenderer(big.get());
+    if (!pen_renderer) return nullptr;
+    SDL_SetRenderDrawBlendMode(pen_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(pen_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(pen_renderer);
+    SDL_SetRenderDrawBlendMode(pen_renderer, SDL_BLENDMODE_BLEND);
+    {
+        Pen pen(pen_renderer);
         pen.set_frame({{float(size.x), float(size.y)}, {2, 0}, {0, -2}});
         draw(pen);
-        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> big(
-            SDL_CreateRGBSurfaceWithFormat(0, w2, h2, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
-        if (big && SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, big->pixels, big->pitch) == 0) {
-            std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> small(box_scaled(big.get(), size.x, size.y, true),
-                                                                          SDL_FreeSurface);
-            if (small) out = SDL_CreateTextureFromSurface(m_renderer, small.get());
-        }
     }
-    SDL_SetRenderTarget(m_renderer, before);
-    if (clipped) SDL_RenderSetClipRect(m_renderer, &clip);
-    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(pen_renderer);
+    SDL_Texture* out = nullptr;
+    SurfacePtr small(halved(big.get()), SDL_FreeSurface);
+    if (small) out = SDL_CreateTextureFromSurface(m_renderer, small.get());
     if (out) {
         SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(out, SDL_ScaleModeLinear);
     }
     return out;
+}
+
+// A face drawn straight into a texture's own pixels: no picture made first
+// and copied (a whole-screen backdrop is 3.7 MB).
+SDL_Texture* PictureCache::face_texture(glm::ivec2 size, float radius, glm::vec4 color, FaceStyle style) {
+    const glm::ivec2 whole = face_picture_size(size, k_face_margin, style);
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, whole.x, whole.y);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> target(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, whole.x, whole.y, 32, pitch, SDL_PIXELFORMAT_ARGB8888),
+            SDL_FreeSurface);
+        if (target) draw_face_into(target.get(), size, radius, color, style);
+        SDL_UnlockTexture(t);
+        if (target) return t;
+    }
+    SDL_DestroyTexture(t);
+    return nullptr;
 }
 
 const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, glm::vec4 color, FaceStyle style) {
@@ -211,9 +258,12 @@ const PictureCache::Picture& PictureCache::face(glm::ivec2 size, float radius, g
     auto it = m_pictures.find(key);
     if (it == m_pictures.end()) {
         Picture made;
-        glm::ivec2 whole = size + glm::ivec2(style == FaceStyle::Backdrop ? 0 : 2 * margin);
-        made.texture = render_smooth(whole, [&](Pen& pen) { draw_face(pen, glm::vec2(size) / 2.0f, radius, color, style); });
-        if (made.texture && style == FaceStyle::Backdrop) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_NONE);
+        const glm::ivec2 whole = face_picture_size(size, margin, style);
+        made.texture = face_texture(size, radius, color, style);
+        if (made.texture) {
+            SDL_SetTextureBlendMode(made.texture, style == FaceStyle::Backdrop ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+        }
         made.w = whole.x;
         made.h = whole.y;
         if (made.texture) m_picture_pixels += std::int64_t(made.w) * made.h;

@@ -20,11 +20,12 @@
 #include <map>
 #include <string>
 
+#include "app/face_pixels.h"
+
 namespace hs {
 
 class Pen;
 enum class TextAlign { Left, Center, Right };
-enum class FaceStyle { Button, Panel, Backdrop };
 
 class PictureCache {
 public:
@@ -114,6 +115,7 @@ private:
     SDL_Surface* emoji_surface(const std::string& text);
     SDL_Texture* make_emoji(const std::string& text, glm::ivec2 size, int& w, int& h);
     SDL_Texture* make_drawing(const std::string& name, glm::ivec2 size, glm::vec4 color);
+    SDL_Texture* face_texture(glm::ivec2 size, float radius, glm::vec4 color, FaceStyle style);
     SDL_Texture* render_smooth(glm::ivec2 size, const std::function<void(Pen&)>& draw);
     void keep_within_budget();
     SDL_Texture* plain_picture(const PlainKey& key, bool opaque);

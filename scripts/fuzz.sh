@@ -6,6 +6,8 @@
 # fuzz/corpus/NAME and the real assets and scenarios as they are now, and
 # puts what crashes in BUILD/crashes/NAME. Each run's executions are added to
 # BUILD/fuzz-executions.txt. Exits non-zero when anything crashed.
+# FUZZ_WORKERS=N runs N copies of each target side by side on one corpus
+# (each with its own log), for machines with cores to spare.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=$1
@@ -30,6 +32,9 @@ declare -A dicts=([scenario]=fuzz/scenario.dict [prefs_file]=)
 # Longer inputs reach nothing new in the scene reader and slow every run.
 declare -A max_len=([scene_file]=8192)
 
+# The log of worker $2 of a target whose log is $1 (one worker: the log itself).
+worker_log() { if [ "${FUZZ_WORKERS:-1}" -gt 1 ]; then echo "${1%.log}-w$2.log"; else echo "$1"; fi; }
+
 failed=0
 for t in "${targets[@]}"; do
   [ -n "$only" ] && [ "$only" != "$t" ] && continue
@@ -43,11 +48,21 @@ for t in "${targets[@]}"; do
   [ -n "$dict" ] && args+=("-dict=$dict")
   if [ "$runs" -gt 0 ]; then args+=("-runs=$runs"); else args+=("-max_total_time=$seconds"); fi
   before=$(find "$crashes" -type f | wc -l)
-  # shellcheck disable=SC2086
-  "$bin" "${args[@]}" "$corpus" ${seeds[$t]} > "$log" 2>&1
-  rc=$?
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  execs=${execs:-0}
+  workers=${FUZZ_WORKERS:-1}
+  pids=()
+  for ((w = 1; w <= workers; ++w)); do
+    wlog=$(worker_log "$log" "$w")
+    # shellcheck disable=SC2086
+    "$bin" "${args[@]}" "$corpus" ${seeds[$t]} > "$wlog" 2>&1 &
+    pids+=($!)
+  done
+  rc=0
+  for p in "${pids[@]}"; do wait "$p" || rc=$?; done
+  execs=0
+  for ((w = 1; w <= workers; ++w)); do
+    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$(worker_log "$log" "$w")" | tail -1 | grep -o '[0-9]*$')
+    execs=$((execs + ${n:-0}))
+  done
   after=$(find "$crashes" -type f | wc -l)
   found=$((after - before))
   echo "$t $execs $found $(date -u +%FT%TZ)" >> "$build/fuzz-executions.txt"
@@ -55,7 +70,7 @@ for t in "${targets[@]}"; do
   echo "fuzz_$t: $execs executions, $found crashes (all runs: $total executions; log $log)"
   if [ "$found" -ne 0 ] || { [ "$rc" -ne 0 ] && [ "$execs" -eq 0 ]; }; then
     failed=1
-    grep -E "ERROR|fuzz check failed|SUMMARY" "$log" | head -5
+    grep -h -E "ERROR|fuzz check failed|SUMMARY" "${log%.log}"*.log | head -5
   fi
 done
 exit $failed
