@@ -33,11 +33,6 @@ bool shown(const Ref<GameObject>& o) {
     return g && g->active_in_hierarchy();
 }
 
-// The sound source's object carries what is audible: hidden = silent.
-void show_source(const Ref<AudioSource>& s, bool shown_) {
-    if (AudioSource* a = s.get()) a->game_object().set_active(shown_);
-}
-
 void small_banner_back() {
     AdsManager::Request([](AdsManager& ads) {
         ads.HideBanner(2);
@@ -51,20 +46,6 @@ void big_banner() {
 
 void interstitial() {
     AdsManager::Request([](AdsManager& ads) { ads.ShowInterstitialAd(false); });
-}
-
-// The player's volume follows the slider as the level controllers read it:
-// 0 (the default) is full volume, 1 is off.
-void follow_slider(const Slider& slider, const Ref<AudioSource>& source) {
-    if (AudioSource* a = source.get()) a->volume = saved::VolumeFor(slider.value());
-}
-
-// The slider from the store, the source's volume from the slider.
-void restore(const Ref<Slider>& slider, const Ref<AudioSource>& source, float stored) {
-    Slider* s = slider.get();
-    if (!s) return;
-    s->set_value_without_notify(stored);
-    follow_slider(*s, source);
 }
 
 }  // namespace
@@ -86,14 +67,16 @@ void ZombieManager::awake() {
     take_level_seat(LevelMode::Day, *this);
     AdsManager::AddRewardHandler(saved::WatchVideo::SkipLevelDay, *this, &ZombieManager::skipapprove);
 
-    restore(SoundSlider, SoundSource, saved::Sound.get());
-    restore(MusicSlider, MusicSource, saved::Music.get());
+    // The sliders from the store, the players' volumes from the sliders.
+    sliders_from_store();
+    if (const Slider* s = SoundSlider.get()) follow_slider(*s, SoundSource);
+    if (const Slider* s = MusicSlider.get()) follow_slider(*s, MusicSource);
     // The stored setting holds from the level's start, not only once the
     // slider moves again: 1 or more is off in this scene.
     IsSoundOff = saved::Sound.get() >= 1;
     IsMusicOff = saved::Music.get() >= 1;
-    show_source(SoundSource, !IsSoundOff);
-    show_source(MusicSource, !IsMusicOff);
+    set_audible(SoundSource, !IsSoundOff);
+    set_audible(MusicSource, !IsMusicOff);
 
     mode = saved::Mode.get();
     choose_level();
@@ -319,20 +302,20 @@ void ZombieManager::skipapprove() {
 
 // ---- sound and music ----------------------------------------------------------------------
 
+// The player's volume follows the slider as the level controllers read it:
+// 0 (the default) is full volume, 1 is off.
+void ZombieManager::follow_slider(const Slider& slider, const Ref<AudioSource>& source) {
+    set_volume(source, saved::VolumeFor(slider.value()));
+}
+
 void ZombieManager::Sound(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Sound.set(v);
-    IsSoundOff = v >= 1;
-    show_source(SoundSource, v < 1);
+    sound_slider_moved(*_slider);
     follow_slider(*_slider, SoundSource);
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "True" : "False"));
 }
 
 void ZombieManager::Music(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Music.set(v);
-    IsMusicOff = v >= 1;
-    show_source(MusicSource, v < 1);
+    music_slider_moved(*_slider);
     follow_slider(*_slider, MusicSource);
 }
 
@@ -344,6 +327,7 @@ Routine ZombieManager::Loading(std::string levelName) {
 
 void ZombieManager::describe(ComponentType<ZombieManager>& t) {
     using Z = ZombieManager;
+    using Settings = LevelSettings<AudioSource>;
     t.shared_instance("instance", &Z::instance)
         .field("Levels", &Z::Levels).required()
         .field("PlayerSpawnPositions", &Z::PlayerSpawnPositions).required()
@@ -360,16 +344,12 @@ void ZombieManager::describe(ComponentType<ZombieManager>& t) {
         .field("skippan", &Z::skippan)
         .field("loading", &Z::loading)
         .field("slider", &Z::slider)
-        .field("SoundSource", &Z::SoundSource)
-        .field("MusicSource", &Z::MusicSource)
-        .field("SoundSlider", &Z::SoundSlider)
-        .field("MusicSlider", &Z::MusicSlider)
+        .with(Settings::describe_audio<Z>)
         .field("CurrentLevel", &Z::CurrentLevel)
         .field("mode", &Z::mode)
         .field("gameLose", &Z::gameLose)
         .field("levelOver", &Z::levelOver)
-        .field("IsSoundOff", &Z::IsSoundOff)
-        .field("IsMusicOff", &Z::IsMusicOff)
+        .with(Settings::describe_flags<Z>)
         .operation("EnableButtons", &Z::EnableButtons)
         .operation("time", &Z::time)
         .operation("levelcomplete", &Z::levelcomplete)
@@ -384,8 +364,7 @@ void ZombieManager::describe(ComponentType<ZombieManager>& t) {
         .operation("skipPanel_YesBtn_click", &Z::skipPanel_YesBtn_click)
         .operation("skipPanel_NoBtn_click", &Z::skipPanel_NoBtn_click)
         .operation("skipapprove", &Z::skipapprove)
-        .operation_with<Slider*>("Sound", [](Z& z, Slider* s) { z.Sound(s); })
-        .operation_with<Slider*>("Music", [](Z& z, Slider* s) { z.Music(s); })
+        .with(Settings::describe_sliders<Z>)
         .operation_with<std::string>("Loading", [](Z& z, const std::string& levelName) {
             z.start_routine("Loading", z.Loading(levelName));
         })

@@ -15,11 +15,12 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "shell/LevelSettings.h"
 #include "world/LevelHost.h"
 
 namespace hs {
 
-class ZombieManager : public Script, public LevelHost {
+class ZombieManager : public Script, public LevelHost, public LevelSettings<AudioSource> {
 public:
     static Ref<ZombieManager> instance;
 
@@ -37,17 +38,13 @@ public:
     Ref<GameObject> loading;  // the loading panel
     Ref<Slider> slider;       // its progress bar
 
-    // ---- sound and music ----
-    Ref<AudioSource> SoundSource, MusicSource;  // shown = audible
-    Ref<Slider> SoundSlider, MusicSlider;
+    // ---- sound and music: LevelSettings (the sources are the players) ----
 
     // ---- state ----
     int CurrentLevel = 0;
     std::string mode;
     bool gameLose = false;   // the lose panel has been shown
     bool levelOver = false;  // won or lost: the level takes no second outcome
-    bool IsSoundOff = false;
-    bool IsMusicOff = false;
 
     void awake() override;
     void start() override;
@@ -90,6 +87,7 @@ public:
 
 private:
     void choose_level();
+    static void follow_slider(const Slider& slider, const Ref<AudioSource>& source);
     void reload_level();
     void to_main_menu_now();
     void end_level();

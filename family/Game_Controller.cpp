@@ -155,10 +155,9 @@ void Game_Controller::awake() {
     AdsManager* ads = AdsManager::Instance.get();
     if (!ads || !ads->routine_running("ShowInterstitialwithDelay")) engine().set_time_scale(k_playing);
 
-    if (Slider* s = SoundSlider.get()) s->set_value_without_notify(saved::Sound.get());
-    if (Slider* s = MusicSlider.get()) s->set_value_without_notify(saved::Music.get());
-    show_if_set(SoundSource, !MainMenu::IsSoundOff);
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    sliders_from_store();
+    sound_as_switched();
+    music_as_switched();
 
     if (isDebug) {
         level_no = level;
@@ -234,7 +233,7 @@ void Game_Controller::Game_Start() {
 
     LevelSetUp();
 
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    music_as_switched();
 }
 
 void Game_Controller::LevelSetUp() {
@@ -360,7 +359,7 @@ void Game_Controller::Level_Resumed() {
     ++totalresume;
     engine().set_time_scale(k_playing);
 
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    music_as_switched();
     hide_if_set(LevelfailMsg);
     hide_if_set(watchvideoPanel);
     hide_time_up_badge();
@@ -385,8 +384,7 @@ void Game_Controller::Pause() {
     hide_if_set(MusicSource);
     show_if_set(PausePanel);
     play_click();
-    if (Slider* s = SoundSlider.get()) s->set_value_without_notify(saved::Sound.get());
-    if (Slider* s = MusicSlider.get()) s->set_value_without_notify(saved::Music.get());
+    sliders_from_store();
     // The car is frozen and put away while the menu is open.
     if (isCarActive) {
         hide_if_set(Car);
@@ -407,7 +405,7 @@ void Game_Controller::Resume() {
         ads.ShowBanner(0);
     });
     engine().set_time_scale(k_playing);
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    music_as_switched();
     hide_if_set(PausePanel);
     play_click();
     // Pause put the car away; a drive in progress goes on where it stopped.
@@ -419,30 +417,22 @@ void Game_Controller::Resume() {
 }
 
 void Game_Controller::Sound(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Sound.set(v);
-    IsSoundOff = v >= 1;
-    show_if_set(SoundSource, v < 1);
+    sound_slider_moved(*_slider);
     play_click();
 }
 
 void Game_Controller::Music(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Music.set(v);
-    IsMusicOff = v >= 1;
-    show_if_set(MusicSource, v < 1);
+    music_slider_moved(*_slider);
     play_click();
 }
 
 void Game_Controller::SoundToggle() {
-    MainMenu::IsSoundOff = !MainMenu::IsSoundOff;
-    show_if_set(SoundSource, !MainMenu::IsSoundOff);
+    toggle_sound();
     play_click();
 }
 
 void Game_Controller::MusicToggle() {
-    MainMenu::IsMusicOff = !MainMenu::IsMusicOff;
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
+    toggle_music();
     play_click();
 }
 
@@ -706,6 +696,7 @@ void Game_Controller::run_step(const LevelStep& step) {
 
 void Game_Controller::describe(ComponentType<Game_Controller>& t) {
     using G = Game_Controller;
+    using Settings = LevelSettings<GameObject>;
     t.shared_instance("instance", &G::instance)
         .static_field("isfailed", &G::isfailed)
         .static_field("isCarActive", &G::isCarActive)
@@ -717,8 +708,7 @@ void Game_Controller::describe(ComponentType<Game_Controller>& t) {
         .field("totalresume", &G::totalresume)
         .field("isDebug", &G::isDebug)
         .field("level", &G::level)
-        .field("IsSoundOff", &G::IsSoundOff)
-        .field("IsMusicOff", &G::IsMusicOff)
+        .with(Settings::describe_flags<G>)
         // panels
         .field("ObjectivePanel", &G::ObjectivePanel).required()
         .field("EmptyPanel", &G::EmptyPanel).required()
@@ -769,10 +759,7 @@ void Game_Controller::describe(ComponentType<Game_Controller>& t) {
         .field("mother", &G::mother)
         .field("m_uniform", &G::m_uniform)
         // audio and settings
-        .field("SoundSource", &G::SoundSource)
-        .field("MusicSource", &G::MusicSource)
-        .field("SoundSlider", &G::SoundSlider)
-        .field("MusicSlider", &G::MusicSlider)
+        .with(Settings::describe_audio<G>)
         .field("ClickSound", &G::ClickSound)
         .field("LevelFailedSound", &G::LevelFailedSound)
         // operations
@@ -784,10 +771,8 @@ void Game_Controller::describe(ComponentType<Game_Controller>& t) {
         .operation("Level_Resumed", &G::Level_Resumed)
         .operation("Pause", &G::Pause)
         .operation("Resume", &G::Resume)
-        .operation_with<Slider*>("Sound", [](G& g, Slider* s) { g.Sound(s); })
-        .operation_with<Slider*>("Music", [](G& g, Slider* s) { g.Music(s); })
-        .operation("Sound", [](G& g) { g.SoundToggle(); })
-        .operation("Music", [](G& g) { g.MusicToggle(); })
+        .with(Settings::describe_sliders<G>)
+        .with(Settings::describe_toggles<G>)
         .operation("NextLevel", &G::NextLevel)
         .operation("Restart", &G::Restart)
         .operation("Home", &G::Home)

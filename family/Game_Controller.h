@@ -12,12 +12,13 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "shell/LevelSettings.h"
 #include "world/LevelHost.h"
 #include "world/StoryHost.h"
 
 namespace hs {
 
-class Game_Controller : public Script, public LevelHost, public StoryHost {
+class Game_Controller : public Script, public LevelHost, public StoryHost, public LevelSettings<GameObject> {
 public:
     // ---- class-level ----
     static Ref<Game_Controller> instance;
@@ -32,8 +33,7 @@ public:
     int totalresume = 0;
     bool isDebug = false;  // scene-set: `level` replaces the chosen level
     int level = 0;
-    bool IsSoundOff = false;
-    bool IsMusicOff = false;
+    // IsSoundOff, IsMusicOff: LevelSettings
 
     // ---- panels ----
     Ref<GameObject> ObjectivePanel, EmptyPanel;
@@ -68,9 +68,7 @@ public:
     Ref<Renderer> mother;  // the mother's material
     std::string m_uniform;  // texture put on it every frame
 
-    // ---- audio and settings ----
-    Ref<GameObject> SoundSource, MusicSource;  // shown = audible
-    Ref<Slider> SoundSlider, MusicSlider;
+    // ---- audio and settings (the sources and sliders: LevelSettings) ----
     Ref<AudioSource> ClickSound, LevelFailedSound;
 
     void awake() override;

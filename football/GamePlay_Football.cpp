@@ -36,11 +36,6 @@ void play(const Ref<AudioSource>& s) {
     if (AudioSource* a = s.get()) a->play();
 }
 
-void set_volume(const Ref<GameObject>& player, float volume) {
-    if (GameObject* o = player.get())
-        if (auto* a = o->get_component<AudioSource>()) a->volume = volume;
-}
-
 int level() { return LevelSelectionHandler::Level_No; }
 
 }  // namespace
@@ -63,16 +58,12 @@ void GamePlay_Football::awake() {
     // The players' volumes follow the sliders as this scene reads them: the
     // default 0 plays at full volume, 1 is off. A slider moved in play takes
     // effect as a volume in the next level.
-    const float sound = saved::Sound.get(), music = saved::Music.get();
-    if (Slider* s = SoundSlider.get()) s->set_value_without_notify(sound);
-    set_volume(SoundSource, saved::VolumeFor(sound));
-    if (Slider* s = MusicSlider.get()) s->set_value_without_notify(music);
-    set_volume(MusicSource, saved::VolumeFor(music));
+    sliders_from_store();
+    set_volume(SoundSource, saved::VolumeFor(saved::Sound.get()));
+    set_volume(MusicSource, saved::VolumeFor(saved::Music.get()));
 
-    show_if_set(SoundSource, !MainMenu::IsSoundOff);
-    show_if_set(soundbar, MainMenu::IsSoundOff);
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
-    show_if_set(musicbar, MainMenu::IsMusicOff);
+    sound_as_switched(soundbar);
+    music_as_switched(musicbar);
 
     // The character chosen in the menu; an index the lists do not have
     // (a stale choice) plays the first one rather than none.
@@ -211,7 +202,7 @@ Routine GamePlay_Football::Failed_Panel() {
 // Play goes on after a failure with the clock stopped: Timer.timeup stays set.
 void GamePlay_Football::Level_Resumed() {
     engine().set_time_scale(k_playing);
-    music_as_set();
+    music_as_switched(musicbar);
     hide_if_set(LevelfailMsg);
     hide_if_set(WatchVideoPanel);
     GlobalScripts::GameStarted = true;
@@ -224,11 +215,6 @@ void GamePlay_Football::Level_Resumed() {
 // ---- pause, sound and music ---------------------------------------------------------
 
 void GamePlay_Football::play_click() { play(ClickSound); }
-
-void GamePlay_Football::music_as_set() {
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
-    show_if_set(musicbar, MainMenu::IsMusicOff);
-}
 
 void GamePlay_Football::Pause() {
     engine().set_time_scale(k_menu_open);
@@ -248,39 +234,29 @@ void GamePlay_Football::Resume() {
         ads.ShowBanner(0);
     });
     engine().set_time_scale(k_playing);
-    music_as_set();
+    music_as_switched(musicbar);
     hide_if_set(PausePanel);
     play_click();
 }
 
 void GamePlay_Football::Sound(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Sound.set(v);
-    IsSoundOff = v >= 1;
-    show_if_set(SoundSource, v < 1);
+    sound_slider_moved(*_slider);
     play_click();
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "true" : "false"));
 }
 
 void GamePlay_Football::Music(Slider* _slider) {
-    const float v = _slider->value();
-    saved::Music.set(v);
-    IsMusicOff = v >= 1;
-    show_if_set(MusicSource, v < 1);
+    music_slider_moved(*_slider);
     play_click();
 }
 
 void GamePlay_Football::SoundToggle() {
-    MainMenu::IsSoundOff = !MainMenu::IsSoundOff;
-    show_if_set(SoundSource, !MainMenu::IsSoundOff);
-    show_if_set(soundbar, MainMenu::IsSoundOff);
+    toggle_sound(soundbar);
     play_click();
 }
 
 void GamePlay_Football::MusicToggle() {
-    MainMenu::IsMusicOff = !MainMenu::IsMusicOff;
-    show_if_set(MusicSource, !MainMenu::IsMusicOff);
-    show_if_set(musicbar, MainMenu::IsMusicOff);
+    toggle_music(musicbar);
     play_click();
 }
 
@@ -291,7 +267,7 @@ void GamePlay_Football::Game_Start() {
     GlobalScripts::GameStarted = true;
     GlobalScripts::timeOver = false;
     show_all(GameUI);
-    music_as_set();
+    music_as_switched(musicbar);
 }
 
 void GamePlay_Football::Initializing() {
@@ -407,6 +383,7 @@ void GamePlay_Football::skipPanel_NoBtn_click() {
 
 void GamePlay_Football::describe(ComponentType<GamePlay_Football>& t) {
     using G = GamePlay_Football;
+    using Settings = LevelSettings<GameObject>;
     t.shared_instance("instance", &G::instance)
         // goals
         .field("TotalGoal", &G::TotalGoal)
@@ -416,8 +393,7 @@ void GamePlay_Football::describe(ComponentType<GamePlay_Football>& t) {
         .field("footballcanvas", &G::footballcanvas)
         // level state
         .field("mode", &G::mode)
-        .field("IsSoundOff", &G::IsSoundOff)
-        .field("IsMusicOff", &G::IsMusicOff)
+        .with(Settings::describe_flags<G>)
         // panels
         .field("LevelCompMsg", &G::LevelCompMsg).required()
         .field("CompletedPanel", &G::CompletedPanel).required()
@@ -437,10 +413,7 @@ void GamePlay_Football::describe(ComponentType<GamePlay_Football>& t) {
         .field("PlayerCamera", &G::PlayerCamera)
         .field("PlayerCanvas", &G::PlayerCanvas)
         // audio and settings
-        .field("SoundSource", &G::SoundSource)
-        .field("MusicSource", &G::MusicSource)
-        .field("SoundSlider", &G::SoundSlider)
-        .field("MusicSlider", &G::MusicSlider)
+        .with(Settings::describe_audio<G>)
         .field("soundbar", &G::soundbar)
         .field("musicbar", &G::musicbar)
         .field("ClickSound", &G::ClickSound)
@@ -453,10 +426,8 @@ void GamePlay_Football::describe(ComponentType<GamePlay_Football>& t) {
         .operation("Game_Start", &G::Game_Start)
         .operation("Pause", &G::Pause)
         .operation("Resume", &G::Resume)
-        .operation_with<Slider*>("Sound", [](G& g, Slider* s) { g.Sound(s); })
-        .operation_with<Slider*>("Music", [](G& g, Slider* s) { g.Music(s); })
-        .operation("Sound", [](G& g) { g.SoundToggle(); })
-        .operation("Music", [](G& g) { g.MusicToggle(); })
+        .with(Settings::describe_sliders<G>)
+        .with(Settings::describe_toggles<G>)
         .operation("Level_Resumed", &G::Level_Resumed)
         .operation("NextLevel", &G::NextLevel)
         .operation("Restart", &G::Restart)

@@ -15,11 +15,12 @@
 #include "platform/routine.h"
 #include "platform/script.h"
 #include "platform/ui.h"
+#include "shell/LevelSettings.h"
 #include "world/LevelHost.h"
 
 namespace hs {
 
-class GamePlay_Football : public Script, public LevelHost {
+class GamePlay_Football : public Script, public LevelHost, public LevelSettings<GameObject> {
 public:
     static Ref<GamePlay_Football> instance;
 
@@ -32,8 +33,7 @@ public:
 
     // ---- level state ----
     std::string mode;
-    bool IsSoundOff = false;
-    bool IsMusicOff = false;
+    // IsSoundOff, IsMusicOff: LevelSettings
 
     // ---- panels ----
     Ref<GameObject> LevelCompMsg, CompletedPanel, MissionCompletedMsg;
@@ -49,10 +49,8 @@ public:
     Ref<GameObject> StartCamera, PlayerCamera;
     Ref<Canvas> PlayerCanvas;
 
-    // ---- audio and settings ----
-    Ref<GameObject> SoundSource, MusicSource;  // shown = audible
-    Ref<Slider> SoundSlider, MusicSlider;
-    Ref<GameObject> soundbar, musicbar;        // shown while off
+    // ---- audio and settings (the sources and sliders: LevelSettings) ----
+    Ref<GameObject> soundbar, musicbar;  // shown while off
     Ref<AudioSource> ClickSound, LevelFailedSound;
 
     void awake() override;
@@ -95,7 +93,6 @@ public:
 
 private:
     void play_click();
-    void music_as_set();
     void reload_level();
     void load_main_menu();
     bool target_reached() const { return countgoal >= TotalGoal; }

@@ -356,6 +356,15 @@ public:
 
     ComponentType& routine(std::string name, Routine (T::*fn)());
 
+    // Declares, at this place in the list, what a helper shared by several
+    // types declares for them: `.with(LevelSettings<GameObject>::describe_audio<G>)`.
+    template <class F>
+        requires std::is_invocable_v<F, ComponentType&>
+    ComponentType& with(F&& declare) {
+        declare(*this);
+        return *this;
+    }
+
     // Take over the fields and operations of a registered base class.
     template <class B>
     ComponentType& inherit() {
