@@ -20,6 +20,8 @@
 #include "platform/kits/football.h"
 #include "platform/kits/football_flight.h"
 #include "platform/reflect.h"
+#include "tests/common/real_game_options.h"
+#include "tests/common/software_target.h"
 #include "world/Timer.h"
 
 namespace {
@@ -48,14 +50,8 @@ struct FootballScene {
     std::unique_ptr<hs::GameHost> host;
     hs::ShotSequence* shots = nullptr;
     FootballScene() {
-        hs::GameOptions go;
-        go.data_dir = data.path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = hs::register_game_types;
-        go.before_first_scene = [] {
-            if (const hs::TypeInfo* t = hs::TypeRegistry::get().find("LevelSelectionHandler"))
-                if (const hs::FieldInfo* f = t->find_static_field("Level_No")) f->codec->set(f->static_address, 12LL);
-        };
+        hs::GameOptions go = hs::test::real_game_options(data.path());
+        go.before_first_scene = [] { hs::test::choose_level(12); };
         host = std::make_unique<hs::GameHost>(std::move(go));
         host->launch_into("Football_Mode");
         for (int i = 0; i < 90; ++i) host->tick(1.0 / 60);  // past the keeper's set-up
@@ -96,20 +92,14 @@ void BM_DrawFootballFrame(benchmark::State& state) {
         return;
     }
     FootballScene scene;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, hs::k_reference_width, hs::k_reference_height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        hs::FrameRenderer frame(renderer, scene.host->options().assets_dir);
-        for (auto _ : state) {
-            state.PauseTiming();
-            scene.frame();
-            state.ResumeTiming();
-            frame.draw(*scene.host);
-        }
+    hs::test::SoftwareTarget target;
+    hs::FrameRenderer frame(target.renderer, scene.host->options().assets_dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.frame();
+        state.ResumeTiming();
+        frame.draw(*scene.host);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawFootballFrame)->Unit(benchmark::kMillisecond);
 

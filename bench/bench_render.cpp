@@ -16,6 +16,8 @@
 #include "platform/game_host.h"
 #include "platform/reflect.h"
 #include "platform/script_lookup.h"
+#include "tests/common/real_game_options.h"
+#include "tests/common/software_target.h"
 
 namespace {
 
@@ -23,15 +25,9 @@ struct DemoScene {
     hs::DataFolder data = hs::DataFolder::make_temporary();
     std::unique_ptr<hs::GameHost> host;
     explicit DemoScene(const std::string& scene = "Demo") {
-        hs::GameOptions go;
-        go.data_dir = data.path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = hs::register_game_types;
-        go.before_first_scene = [] {
-            // The family scene plays the level the menu chose: level 0.
-            if (const hs::TypeInfo* t = hs::TypeRegistry::get().find("LevelSelectionHandler"))
-                if (const hs::FieldInfo* f = t->find_static_field("Level_No")) f->codec->set(f->static_address, 0LL);
-        };
+        hs::GameOptions go = hs::test::real_game_options(data.path());
+        // The family scene plays the level the menu chose: level 0.
+        go.before_first_scene = [] { hs::test::choose_level(0); };
         host = std::make_unique<hs::GameHost>(std::move(go));
         host->launch_into(scene);
         host->tick(1.0 / 60);
@@ -90,22 +86,17 @@ void draw_frames(benchmark::State& state, DemoScene& scene, const std::function<
         state.SkipWithError(error.c_str());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        hs::FrameRenderer frame(renderer, scene.host->options().assets_dir);
-        for (auto _ : state) {
-            // The game moves on between frames (the clock text changes), off the clock.
-            state.PauseTiming();
-            if (between) between();
-            scene.host->tick(1.0 / 60);
-            state.ResumeTiming();
-            frame.draw(*scene.host);
-            benchmark::DoNotOptimize(surface->pixels);
-        }
+    hs::test::SoftwareTarget target;
+    hs::FrameRenderer frame(target.renderer, scene.host->options().assets_dir);
+    for (auto _ : state) {
+        // The game moves on between frames (the clock text changes), off the clock.
+        state.PauseTiming();
+        if (between) between();
+        scene.host->tick(1.0 / 60);
+        state.ResumeTiming();
+        frame.draw(*scene.host);
+        benchmark::DoNotOptimize(target.surface->pixels);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 void BM_TapHitTest(benchmark::State& state) {

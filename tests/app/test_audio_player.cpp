@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/media.h"
 #include "platform/ui.h"
+#include "tests/common/real_game_options.h"
 
 using namespace hs;
 
@@ -29,10 +30,7 @@ protected:
         audio = AudioPlayer::open(AudioPlayer::default_sounds_dir(), why);
         ASSERT_TRUE(audio) << why;
         data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
+        GameOptions go = test::real_game_options(data->path());
         Input::get().reset();
         host = std::make_unique<GameHost>(std::move(go));
     }

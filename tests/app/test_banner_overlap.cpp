@@ -32,6 +32,7 @@
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/ui.h"
+#include "tests/common/real_game_options.h"
 
 using namespace hs;
 
@@ -61,10 +62,7 @@ public:
     Walk() {
         Input::get().reset();
         m_data = std::make_unique<DataFolder>(data_folder());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
+        GameOptions go = test::real_game_options(m_data->path());
         host = std::make_unique<GameHost>(std::move(go));
     }
     ~Walk() {

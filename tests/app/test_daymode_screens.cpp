@@ -35,20 +35,6 @@ protected:
         ticks(60);
     }
 
-    void ticks(int n) {
-        for (int i = 0; i < n && host->running(); ++i) host->tick(k_frame);
-    }
-    bool tick_until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i <= int(seconds / k_frame); ++i) {
-            if (done()) return true;
-            host->tick(k_frame);
-        }
-        return done();
-    }
-    bool scene_is(const char* name) const {
-        Scene* s = host->engine().scenes().active_scene();
-        return s && s->name() == name;
-    }
     GameObject* find(const std::string& path) { return host->engine().find(path); }
     bool shown(const std::string& path) {
         GameObject* o = find(path);

@@ -16,33 +16,25 @@
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/script_lookup.h"
+#include "tests/common/real_game_options.h"
+#include "tests/common/software_target.h"
 
 using namespace hs;
 
 namespace {
 
-struct Target {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Target() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, k_reference_width, k_reference_height, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    }
-    ~Target() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+struct Target : test::SoftwareTarget {
     // Pixels that differ from another target's, and where the first is.
     int differences(const Target& o, int& x, int& y) const {
         int n = 0;
-        for (int row = 0; row < surface->h; ++row) {
-            auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + row * surface->pitch);
-            auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(o.surface->pixels) + row * o.surface->pitch);
+        for (int line = 0; line < surface->h; ++line) {
+            const Uint32* a = row(line);
+            const Uint32* b = o.row(line);
             if (std::memcmp(a, b, std::size_t(surface->w) * 4) == 0) continue;
             for (int col = 0; col < surface->w; ++col)
                 if (a[col] != b[col] && n++ == 0) {
                     x = col;
-                    y = row;
+                    y = line;
                 }
         }
         return n;
@@ -54,14 +46,8 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(start_drawing_libraries(error)) << error;
-        GameOptions go;
-        go.data_dir = m_data.path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        go.before_first_scene = [] {
-            if (const TypeInfo* t = TypeRegistry::get().find("LevelSelectionHandler"))
-                if (const FieldInfo* f = t->find_static_field("Level_No")) f->codec->set(f->static_address, 0LL);
-        };
+        GameOptions go = test::real_game_options(m_data.path());
+        go.before_first_scene = [] { test::choose_level(0); };
         Input::get().reset();
         host = std::make_unique<GameHost>(std::move(go));
         host->launch_into("GamePlay");

@@ -31,6 +31,7 @@
 #include "platform/screen_layout.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "tests/common/real_game_options.h"
 
 using namespace hs;
 
@@ -85,15 +86,10 @@ protected:
 
     void launch(const Launch& l) {
         m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
+        GameOptions go = test::real_game_options(m_data->path());
         const int family = l.family_level, day = l.day_level;
         go.before_first_scene = [family, day] {
-            if (family >= 0)
-                if (const TypeInfo* t = TypeRegistry::get().find("LevelSelectionHandler"))
-                    if (const FieldInfo* f = t->find_static_field("Level_No")) f->codec->set(f->static_address, (long long)family);
+            if (family >= 0) test::choose_level(family);
             if (day >= 0) prefs().set_int("CurrentLevel", day);
         };
         Input::get().reset();

@@ -19,18 +19,14 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/visual.h"
+#include "tests/common/real_game_options.h"
+#include "tests/common/software_target.h"
 
 using namespace hs;
 
 namespace {
 
-struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Target() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+struct Target : test::SoftwareTarget {
     void clear() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -43,7 +39,7 @@ struct Target {
         inked = coloured = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
+                Uint32 p = pixel(x, y);
                 int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 if (r + g + b > 30) ++inked;
                 if (std::max({r, g, b}) - std::min({r, g, b}) > 60) ++coloured;
@@ -125,12 +121,8 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(start_drawing_libraries(error)) << error;
-        GameOptions go;
-        go.data_dir = m_data.path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
         Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
+        host = std::make_unique<GameHost>(test::real_game_options(m_data.path()));
         host->launch_into("Demo");
         host->tick(1.0 / 60);
         frame = std::make_unique<FrameRenderer>(target.renderer, host->options().assets_dir);

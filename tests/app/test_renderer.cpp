@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "platform/visual.h"
+#include "tests/common/real_game_options.h"
 
 using namespace hs;
 
@@ -43,11 +44,7 @@ public:  // the case tables below build scenes through these
         std::string error;
         ASSERT_TRUE(start_drawing_libraries(error)) << error;
         m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        host = std::make_unique<GameHost>(std::move(go));
+        host = std::make_unique<GameHost>(test::real_game_options(m_data->path()));
         host->launch_into("Demo");
         host->tick(1.0 / 60);
         resize(1280, 720);

@@ -18,61 +18,41 @@
 #include "platform/physics.h"
 #include "platform/script_lookup.h"
 #include "platform/ui.h"
+#include "tests/common/real_game_test.h"
+#include "tests/common/software_target.h"
 
 using namespace hs;
 
 namespace {
 
-constexpr double k_frame = 1.0 / 60;
 // Play in the menu shows an interstitial behind a loading bar; 3 s of frames
 // see both gone before the screen under them is looked at.
 constexpr int k_past_the_ad = 180;
 
-class Screens : public ::testing::Test {
+// The real game from its start-up scene (the first case's screen is the
+// splash as launched), drawn into a picture in memory.
+class Screens : public test::RealGameTest {
 public:  // the case table below drives the flow through these
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(start_drawing_libraries(error)) << error;
-        m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
-        Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
-        m_surface = SDL_CreateRGBSurfaceWithFormat(0, k_reference_width, k_reference_height, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(m_surface, nullptr) << SDL_GetError();
-        m_renderer = SDL_CreateSoftwareRenderer(m_surface);
-        ASSERT_NE(m_renderer, nullptr) << SDL_GetError();
-        frame = std::make_unique<FrameRenderer>(m_renderer, host->options().assets_dir);
+        RealGameTest::SetUp();
+        ASSERT_NE(m_target.surface, nullptr) << SDL_GetError();
+        ASSERT_NE(m_target.renderer, nullptr) << SDL_GetError();
+        frame = std::make_unique<FrameRenderer>(m_target.renderer, host->options().assets_dir);
     }
 
     void TearDown() override {
         frame.reset();
-        if (m_renderer) SDL_DestroyRenderer(m_renderer);
-        if (m_surface) SDL_FreeSurface(m_surface);
-        host.reset();
-        Input::get().reset();
-        m_data->remove_all();
+        RealGameTest::TearDown();
     }
 
-    Uint32 pixel(int x, int y) const {
-        auto* row = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch;
-        return reinterpret_cast<const Uint32*>(row)[x];
-    }
+    Uint32 pixel(int x, int y) const { return m_target.pixel(x, y); }
 
-    void ticks(int n) {
-        for (int i = 0; i < n && host->running(); ++i) host->tick(k_frame);
-    }
-
-    // Ticks until the condition holds, at most `seconds` of game time.
-    bool tick_until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i <= int(seconds / k_frame); ++i) {
-            if (done()) return true;
-            host->tick(k_frame);
-        }
-        return done();
-    }
+    using RealGameTest::host;
+    using RealGameTest::scene_is;
+    using RealGameTest::tick_until;
+    using RealGameTest::ticks;
 
     // The shown button whose click calls script.operation (with `arg`, when given).
     Button* bound_button(const std::string& script, const std::string& operation, std::optional<long long> arg = {}) {
@@ -95,11 +75,6 @@ public:  // the case table below drives the flow through these
         b->click();
     }
 
-    bool scene_is(const char* name) const {
-        Scene* s = host->engine().scenes().active_scene();
-        return s && s->name() == name;
-    }
-
     // What the scenario's `enter` does: the player's body into the zone's trigger.
     void enter(const char* zone_name) {
         GameObject* body = controlled_body();
@@ -115,13 +90,10 @@ public:  // the case table below drives the flow through these
         tick_until([&] { return host->engine().physics().step_count() != steps; }, 2);
     }
 
-    std::unique_ptr<GameHost> host;
     std::unique_ptr<FrameRenderer> frame;
 
 private:
-    std::unique_ptr<DataFolder> m_data;
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
+    test::SoftwareTarget m_target;
 };
 
 TEST_F(Screens, EachScreenOnTheWayToTheFirstFamilyLevelDrawsItsKnownControl) {
@@ -135,7 +107,7 @@ TEST_F(Screens, EachScreenOnTheWayToTheFirstFamilyLevelDrawsItsKnownControl) {
         std::optional<long long> arg;
     };
     const Case cases[] = {
-        {"splash", [](Screens& t) { t.host->launch(); t.ticks(1); }, "Door", nullptr, {}},
+        {"splash", [](Screens& t) { t.ticks(1); }, "Door", nullptr, {}},
         {"main menu",
          [](Screens& t) {
              ASSERT_TRUE(t.tick_until([&] { return t.host->engine().find("MainPanel") != nullptr; }, 12));

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/game_types.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
+#include "platform/scene.h"
+#include "tests/common/real_game_options.h"
 
 namespace hs::test {
 
@@ -21,12 +24,8 @@ protected:
 
     void SetUp() override {
         m_data = std::make_unique<DataFolder>(DataFolder::make_temporary());
-        GameOptions go;
-        go.data_dir = m_data->path();
-        go.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-        go.register_types = register_game_types;
         Input::get().reset();
-        host = std::make_unique<GameHost>(std::move(go));
+        host = std::make_unique<GameHost>(real_game_options(m_data->path()));
         host->launch();
     }
     void TearDown() override {
@@ -42,6 +41,22 @@ protected:
     }
     void run(double seconds) {
         for (int i = 0; i < int(seconds * 60); ++i) host->tick(k_frame);
+    }
+    // n frames, fewer if the game quits.
+    void ticks(int n) {
+        for (int i = 0; i < n && host->running(); ++i) host->tick(k_frame);
+    }
+    // Frames until the condition holds, at most `seconds` of game time.
+    bool tick_until(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i <= int(seconds / k_frame); ++i) {
+            if (done()) return true;
+            host->tick(k_frame);
+        }
+        return done();
+    }
+    bool scene_is(const char* name) const {
+        Scene* s = host->engine().scenes().active_scene();
+        return s && s->name() == name;
     }
 
     std::unique_ptr<GameHost> host;

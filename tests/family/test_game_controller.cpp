@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "shell/saved_state.h"
 #include "tests/common/family_scene_types.h"
+#include "tests/common/level_scene_test.h"
 #include "world/Door_Action.h"
 
 using namespace hs;
@@ -25,48 +26,26 @@ using hs::test::register_family_scene_types;
 
 namespace {
 
-class GameControllerTest : public ::testing::Test {
+class GameControllerTest : public test::LevelSceneTest {
 protected:
-    void TearDown() override {
-        host.reset();
-        data.remove_all();
-    }
+    GameControllerTest() : LevelSceneTest("GamePlay", register_family_scene_types, 2) {}
 
     // Launches straight into the family scene with level n chosen; `before`
     // runs once the services exist, before the scene loads.
     void open_level(int n, std::function<void()> before = {}) {
-        GameOptions go;
-        go.data_dir = data.path();
-        go.assets_dir = std::string(HS_SOURCE_DIR) + "/assets";
-        go.register_types = register_family_scene_types;
-        go.before_first_scene = [n, before] {
-            saved::LevelSelectionHandler::Level_No = n;
-            if (before) before();
-        };
-        host = std::make_unique<GameHost>(go);
-        host->launch_into("GamePlay");
-        frames(2);
+        launch_level(n, std::move(before));
         ASSERT_TRUE(Game_Controller::instance) << "no level controller in the family scene";
     }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->tick(1.0 / 60.0);
-    }
-    void run(double seconds) { frames(int(seconds * 60 + 0.5)); }
 
     Game_Controller& gc() { return *Game_Controller::instance.get(); }
     GameObject* find(const std::string& name) { return host->engine().find(name); }
     bool card_shown() { return gc().ObjectivePanel->active_in_hierarchy(); }
-    double time_scale() { return host->engine().time().time_scale; }
 
     void start_play() {
         gc().skip();
         gc().Game_Start();
         frames(1);
     }
-
-    DataFolder data = DataFolder::make_temporary();
-    std::unique_ptr<GameHost> host;
 };
 
 // ---- the level records ------------------------------------------------------------

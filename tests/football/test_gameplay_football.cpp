@@ -26,6 +26,7 @@
 #include "shell/saved_state.h"
 #include "shell/shell_types.h"
 #include "world/Timer.h"
+#include "tests/common/level_scene_test.h"
 #include "world/world_types.h"
 
 using namespace hs;
@@ -41,43 +42,21 @@ void register_football_scene_types() {
     register_football_types();
 }
 
-class FootballLevel : public ::testing::Test {
+class FootballLevel : public test::LevelSceneTest {
 protected:
-    void TearDown() override {
-        host.reset();
-        data.remove_all();
-    }
+    FootballLevel() : LevelSceneTest("Football_Mode", register_football_scene_types, 1) {}
 
     // Launches straight into the football scene with level n chosen;
     // `before` runs once the services exist, before the scene loads.
     void open_level(int n, std::function<void()> before = {}) {
-        GameOptions go;
-        go.data_dir = data.path();
-        go.assets_dir = std::string(HS_SOURCE_DIR) + "/assets";
-        go.register_types = register_football_scene_types;
-        go.before_first_scene = [n, before] {
-            saved::LevelSelectionHandler::Level_No = n;
-            if (before) before();
-        };
-        host = std::make_unique<GameHost>(go);
-        host->launch_into("Football_Mode");
-        frames(1);
+        launch_level(n, std::move(before));
         ASSERT_TRUE(GamePlay_Football::instance) << "no level controller in the football scene";
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->tick(1.0 / 60.0);
-    }
-    void run(double seconds) { frames(int(seconds * 60 + 0.5)); }
-
     GamePlay_Football& gf() { return *GamePlay_Football::instance.get(); }
-    double time_scale() { return host->engine().time().time_scale; }
     static bool shown(const Ref<GameObject>& o) { return o && o->active_in_hierarchy(); }
     std::string scene() { return host->engine().scenes().active_scene()->name(); }
     ShotSequence& shots() { return *host->engine().find_object_of_type<ShotSequence>(); }
-
-    DataFolder data = DataFolder::make_temporary();
-    std::unique_ptr<GameHost> host;
 };
 
 // ---- goals and the keeper --------------------------------------------------------

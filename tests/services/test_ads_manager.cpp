@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "services/AdsManager.h"
 #include "shell/saved_state.h"
+#include "tests/common/logged.h"
 #include "tests/services/stand_ins.h"
 #include "tests/shell/game_fixture.h"
 
@@ -58,11 +59,6 @@ protected:
     AdsManager& ads() { return *AdsManager::Instance; }
     // Until both networks have started and loaded.
     void settle() { frames(10); }
-    bool logged(LogLevel level, const std::string& needle) const {
-        for (const LogLine& l : debug_log().lines())
-            if (l.level == level && l.text.find(needle) != std::string::npos) return true;
-        return false;
-    }
 };
 
 // ---- the guard ----

@@ -7,6 +7,7 @@
 #include "services/AppVersion.h"
 #include "services/CustomAppUpdate.h"
 #include "services/FireBaseHandler.h"
+#include "tests/common/logged.h"
 #include "tests/shell/game_fixture.h"
 
 using namespace hs;
@@ -16,11 +17,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-bool logged(LogLevel level, const std::string& needle) {
-    for (const LogLine& l : debug_log().lines())
-        if (l.level == level && l.text.find(needle) != std::string::npos) return true;
-    return false;
-}
+using test::logged;
 
 // ---- the version compare ----
 

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "services/Cross_promotion.h"
 #include "services/JsonManager.h"
+#include "tests/common/logged.h"
 #include "tests/shell/game_fixture.h"
 
 using namespace hs;
@@ -18,11 +19,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-bool logged(LogLevel level, const std::string& needle) {
-    for (const LogLine& l : debug_log().lines())
-        if (l.level == level && l.text.find(needle) != std::string::npos) return true;
-    return false;
-}
+using test::logged;
 
 bool logged_any(const std::string& needle) {
     for (const LogLine& l : debug_log().lines())

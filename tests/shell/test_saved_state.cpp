@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "shell/ClassFields.h"
 #include "shell/saved_state.h"
+#include "tests/common/logged.h"
 #include "tests/shell/game_fixture.h"
 
 using namespace hs;
@@ -13,11 +14,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-bool logged(LogLevel level, const std::string& needle) {
-    for (const LogLine& l : debug_log().lines())
-        if (l.level == level && l.text.find(needle) != std::string::npos) return true;
-    return false;
-}
+using test::logged;
 
 class SavedState : public test::GameFixture {
 protected:
