@@ -5,47 +5,39 @@
 #include "platform/services/quote.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hs {
 
-std::string_view to_string(AdFill fill) {
-    switch (fill) {
-        case AdFill::Fill: return "fill";
-        case AdFill::NoFill: return "nofill";
-        case AdFill::Offline: return "offline";
-    }
-    return "?";
+namespace {
+
+// An enumerator's name from its table, in declaration order; "?" for a value
+// outside the enumeration. Each table is checked against its last
+// enumerator, so a new one cannot go without a name.
+template <class E, std::size_t N>
+std::string_view name_in(const std::array<std::string_view, N>& names, E value) {
+    const auto i = static_cast<std::size_t>(value);
+    return i < N ? names[i] : "?";
 }
 
-std::string_view to_string(AdFormat format) {
-    switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::RewardedInterstitial: return "rewarded interstitial";
-        case AdFormat::AppOpen: return "app open";
-    }
-    return "?";
-}
+constexpr std::array<std::string_view, 3> k_fill_names{"fill", "nofill", "offline"};
+static_assert(k_fill_names.size() == std::size_t(AdFill::Offline) + 1);
 
-std::string_view to_string(AdEventKind kind) {
-    switch (kind) {
-        case AdEventKind::Initialized: return "initialized";
-        case AdEventKind::InitializationFailed: return "initialization failed";
-        case AdEventKind::Loaded: return "loaded";
-        case AdEventKind::FailedToLoad: return "failed to load";
-        case AdEventKind::Opened: return "opened";
-        case AdEventKind::Impression: return "impression";
-        case AdEventKind::Paid: return "paid";
-        case AdEventKind::FailedToShow: return "failed to show";
-        case AdEventKind::Rewarded: return "rewarded";
-        case AdEventKind::Closed: return "closed";
-        case AdEventKind::BannerLoaded: return "banner loaded";
-        case AdEventKind::BannerFailedToLoad: return "banner failed to load";
-    }
-    return "?";
-}
+constexpr std::array<std::string_view, 5> k_format_names{"banner", "interstitial", "rewarded",
+                                                         "rewarded interstitial", "app open"};
+static_assert(k_format_names.size() == std::size_t(AdFormat::AppOpen) + 1);
+
+constexpr std::array<std::string_view, 12> k_event_names{
+    "initialized", "initialization failed", "loaded", "failed to load", "opened",        "impression",
+    "paid",        "failed to show",        "rewarded", "closed",       "banner loaded", "banner failed to load"};
+static_assert(k_event_names.size() == std::size_t(AdEventKind::BannerFailedToLoad) + 1);
+
+}  // namespace
+
+std::string_view to_string(AdFill fill) { return name_in(k_fill_names, fill); }
+std::string_view to_string(AdFormat format) { return name_in(k_format_names, format); }
+std::string_view to_string(AdEventKind kind) { return name_in(k_event_names, kind); }
 
 AdNetworkProfile first_network_profile() {
     return {"first",
