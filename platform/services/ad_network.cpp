@@ -152,13 +152,8 @@ const AdNetwork::Slot* AdNetwork::find_slot(AdFormat format, std::string_view un
     return it == m_slots.end() ? nullptr : &it->second;
 }
 
-void AdNetwork::load(AdFormat format, std::string_view unit_id, AdListener listener) {
-    m_requests.push_back({AdRequestKind::Load, format, std::string(unit_id), -1, {}});
-    AdEvent e = make_event(AdEventKind::FailedToLoad, format, unit_id);
-    if (format == AdFormat::Banner || !supports(format)) {
-        e.error = AdError::Unsupported;
-        e.message = "Format " + std::string(to_string(format)) + " is not offered by " + m_profile.name;
-    } else if (unit_id.empty()) {
+bool AdNetwork::load_refused(std::string_view unit_id, AdEvent& e) {
+    if (unit_id.empty()) {
         e.error = AdError::InvalidRequest;
         e.message = "Empty ad unit id";
     } else if (!m_initialized) {
@@ -168,6 +163,18 @@ void AdNetwork::load(AdFormat format, std::string_view unit_id, AdListener liste
         e.error = failure->first;
         e.message = failure->second;
     } else {
+        return false;
+    }
+    return true;
+}
+
+void AdNetwork::load(AdFormat format, std::string_view unit_id, AdListener listener) {
+    m_requests.push_back({AdRequestKind::Load, format, std::string(unit_id), -1, {}});
+    AdEvent e = make_event(AdEventKind::FailedToLoad, format, unit_id);
+    if (format == AdFormat::Banner || !supports(format)) {
+        e.error = AdError::Unsupported;
+        e.message = "Format " + std::string(to_string(format)) + " is not offered by " + m_profile.name;
+    } else if (!load_refused(unit_id, e)) {
         e.kind = AdEventKind::Loaded;
     }
     if (e.error == AdError::Unsupported || e.error == AdError::InvalidRequest) {
@@ -238,16 +245,7 @@ void AdNetwork::load_banner(int index, BannerOptions options, AdListener listene
     } else if (index < 0) {
         e.error = AdError::InvalidRequest;
         e.message = "Banner index " + std::to_string(index) + " is negative";
-    } else if (options.unit_id.empty()) {
-        e.error = AdError::InvalidRequest;
-        e.message = "Empty ad unit id";
-    } else if (!m_initialized) {
-        e.error = AdError::NotInitialized;
-        e.message = "Network not initialized";
-    } else if (const auto failure = fill_failure(m_fill())) {
-        e.error = failure->first;
-        e.message = failure->second;
-    } else {
+    } else if (!load_refused(options.unit_id, e)) {
         e.kind = AdEventKind::BannerLoaded;
     }
     if (e.error == AdError::Unsupported || index < 0) {

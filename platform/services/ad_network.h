@@ -230,6 +230,9 @@ private:
     using SlotKey = std::pair<AdFormat, std::string>;
 
     AdEvent make_event(AdEventKind kind, AdFormat format, std::string_view unit_id) const;
+    // Why a load of the unit fails now, written into e: an empty unit id, the
+    // network not started, or no fill. False when the load goes ahead.
+    bool load_refused(std::string_view unit_id, AdEvent& e);
     void deliver(const AdEvent& event, const AdListener& listener);
     Slot* find_slot(AdFormat format, std::string_view unit_id);
     const Slot* find_slot(AdFormat format, std::string_view unit_id) const;
