@@ -49,12 +49,17 @@ void BM_DrawDemoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMillisecond);
 
-// The busiest screen of the family scene: the house, the HUD, the stick.
-void BM_DrawFamilyFrame(benchmark::State& state) {
-    DemoScene scene("GamePlay");
+// Level 0 of the family scene in play, its opening skipped, a second on.
+void play_family_level(DemoScene& scene) {
     scene.call("Game_Controller", "skip");
     scene.call("Game_Controller", "Game_Start");
     for (int i = 0; i < 60; ++i) scene.host->tick(1.0 / 60);
+}
+
+// The busiest screen of the family scene: the house, the HUD, the stick.
+void BM_DrawFamilyFrame(benchmark::State& state) {
+    DemoScene scene("GamePlay");
+    play_family_level(scene);
     draw_frames(state, scene);
 }
 BENCHMARK(BM_DrawFamilyFrame)->Unit(benchmark::kMillisecond);
@@ -63,9 +68,7 @@ BENCHMARK(BM_DrawFamilyFrame)->Unit(benchmark::kMillisecond);
 // of it can be reused.
 void BM_DrawFamilyFrameWalking(benchmark::State& state) {
     DemoScene scene("GamePlay");
-    scene.call("Game_Controller", "skip");
-    scene.call("Game_Controller", "Game_Start");
-    for (int i = 0; i < 60; ++i) scene.host->tick(1.0 / 60);
+    play_family_level(scene);
     hs::GameObject* player = scene.host->engine().find("PlayerMother");
     if (!player) {
         state.SkipWithError("no PlayerMother in the family scene");
