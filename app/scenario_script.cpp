@@ -89,10 +89,11 @@ std::string name_literal(std::string_view s) {
     return bare ? std::string(s) : text_literal(s);
 }
 
-// A key, file name or scene name: bare when it has no blank, quote or '='.
+// A key, file name or scene name: bare when it has no blank, control
+// character, quote or '='.
 std::string chunk_literal(std::string_view s) {
     bool bare = !s.empty();
-    for (char ch : s) bare = bare && !is_blank(ch) && ch != '"' && ch != '=';
+    for (char ch : s) bare = bare && !is_blank(ch) && ch != '"' && ch != '=' && static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f;
     return bare ? std::string(s) : text_literal(s);
 }
 

@@ -302,6 +302,11 @@ struct PrefsDb::Impl {
         std::string answer;
         if ((rc = pragma_text(handle, "PRAGMA integrity_check(1)", answer)) != SQLITE_OK) return fail(rc);
         if (answer != "ok") return {OpenFailure::Damaged, "integrity check failed: " + answer};
+        // A header asking for a newer file format than this SQLite writes,
+        // or a write-protected file, opens read-only: every save would fail
+        // from then on.
+        if (sqlite3_db_readonly(handle, "main") == 1)
+            return {OpenFailure::Damaged, "it opens read-only (a newer file format, or the file is write-protected)"};
 
         // A rollback journal keeps the file self-contained after every save,
         // so the stock CLI (or a copy of the file) always sees saved values.

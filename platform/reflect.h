@@ -10,6 +10,7 @@
 //
 // Scene files, the scenario runner and bindings reach everything by name
 // through this table.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -695,7 +696,14 @@ public:
     void read(void* p, const J& j, LoadContext& ctx) const {
         if (!j.is_object()) { ctx.error("expected a record (an object of members), got " + json_type_name(j)); return; }
         const RecordInfo& info = record_of<R>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        // A member given twice: the last one counts, as for a component's
+        // fields (reading both would read a list again under references
+        // already waiting to be filled in).
+        std::vector<std::string_view> keys;
+        for (auto it = j.begin(); it != j.end(); ++it) keys.emplace_back(it.key());
+        std::size_t index = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++index) {
+            if (std::find(keys.begin() + std::ptrdiff_t(index) + 1, keys.end(), keys[index]) != keys.end()) continue;
             const std::string key(it.key());
             const FieldInfo* f = info.find(key);
             ctx.push("." + key);

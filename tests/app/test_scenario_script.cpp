@@ -181,6 +181,7 @@ TEST(ScenarioScriptCommands, EveryKindParsesAndPrintsBack) {
         {"swipe 0 0 1280 720 0", CommandKind::Swipe, ""},
         {"stick -0 0 1", CommandKind::Stick, "stick 0 0 1"},  // found by fuzzing: -0 printed back as -0 read as 0
         {"wait -0.0", CommandKind::Wait, "wait 0"},
+        {"open \"Gam\\nic\"", CommandKind::Open, ""},  // found by fuzzing: a line break printed back bare
         {"call momtalkscene.StartTalk()", CommandKind::Call, ""},
         {"call MainMenu.SetModeIndex(1)", CommandKind::Call, ""},
         {"set LevelSelectionHandler.Level_No 3", CommandKind::Set, ""},

@@ -591,6 +591,17 @@ INSTANTIATE_TEST_SUITE_P(
                          write_bytes(f, b);
                      },
                      "integrity check failed", 2},
+        // Found by fuzzing: a write-format byte past what SQLite writes
+        // opens the file read-only, and every save failed after.
+        RecoveryCase{"ANewerWriteFormat",
+                     [](const fs::path& f) {
+                         fill_store(f, 3);
+                         std::string b = read_bytes(f);
+                         b[18] = 3;
+                         fs::remove(f);
+                         write_bytes(f, b);
+                     },
+                     "it opens read-only", 5},
         RecoveryCase{"TruncatedToHalf",
                      [](const fs::path& f) {
                          fill_store(f, 2000);

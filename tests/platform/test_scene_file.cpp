@@ -19,7 +19,14 @@ using ::testing::HasSubstr;
 
 namespace {
 
+// A record with references of its own, as a car's settings list its wheels.
+struct Route {
+    std::vector<Ref<GameObject>> stops;
+    static void describe(RecordType<Route>& r) { r.field("stops", &Route::stops); }
+};
+
 struct Holder : Script {
+    std::vector<Route> routes;
     int count = 0;
     float speed = 0;
     std::string title;
@@ -35,6 +42,7 @@ struct Holder : Script {
             .required()
             .field("label", &Holder::label)
             .field("levels", &Holder::levels)
+            .field("routes", &Holder::routes)
             .static_field("flag", &Holder::flag);
     }
 };
@@ -55,6 +63,21 @@ protected:
 };
 
 }  // namespace
+
+// Found by fuzzing: a record member given twice read its list of
+// references twice, and the first reading's references were filled in
+// later into the list the second one had freed.
+TEST_F(SceneFileTest, AMemberGivenTwiceInARecordCountsOnceTheLastOne) {
+    auto r = load(R"({ "objects": [ { "name": "A" }, { "name": "B" }, { "name": "Panel" },
+        { "name": "Ctrl", "components": [ { "type": "Holder", "panel": "Panel",
+            "routes": [ { "stops": ["Nowhere", "A", "B"], "stops": ["B", "A"] } ] } ] } ] })");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    auto* h = m_scene->find("Ctrl", true)->get_component<Holder>();
+    ASSERT_EQ(h->routes.size(), 1u);
+    ASSERT_EQ(h->routes[0].stops.size(), 2u);
+    EXPECT_EQ(h->routes[0].stops[0]->name(), "B");
+    EXPECT_EQ(h->routes[0].stops[1]->name(), "A");
+}
 
 TEST_F(SceneFileTest, LoadsObjectsTemplatesAndReferences) {
     auto r = load(R"({
