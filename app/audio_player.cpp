@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/engine.h"
+#include "platform/late_library.h"
 #include "platform/log.h"
 #include "platform/media.h"
 
@@ -26,6 +27,45 @@ constexpr int k_channels = 32;
 int mixer_volume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
+
+// The mixer, opened when sound is first wanted (after the first frame; see
+// platform/late_library.h).
+struct AudioPlayer::Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_LoadWAV) LoadWAV = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_RegisterEffect) RegisterEffect = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    std::string error;  // why there is no mixer; empty when there is
+};
+
+const AudioPlayer::Mixer& AudioPlayer::mixer() {
+    static const Mixer api = [] {
+        static LateLibrary library("libSDL2_mixer-2.0.so.0");
+        Mixer m;
+        std::string why;
+        if (!(library.bind(m.OpenAudio, "Mix_OpenAudio", why) &&
+                  library.bind(m.AllocateChannels, "Mix_AllocateChannels", why) &&
+                  library.bind(m.FreeChunk, "Mix_FreeChunk", why) &&
+                  library.bind(m.CloseAudio, "Mix_CloseAudio", why) &&
+                  library.bind(m.LoadWAV, "Mix_LoadWAV", why) &&
+                  library.bind(m.HaltChannel, "Mix_HaltChannel", why) &&
+                  library.bind(m.PlayChannel, "Mix_PlayChannel", why) &&
+                  library.bind(m.QuerySpec, "Mix_QuerySpec", why) &&
+                  library.bind(m.RegisterEffect, "Mix_RegisterEffect", why) &&
+                  library.bind(m.Volume, "Mix_Volume", why) &&
+                  library.bind(m.Playing, "Mix_Playing", why)))
+            m.error = why;
+        return m;
+    }();
+    return api;
+}
 
 // The mixer cannot change a chunk's rate, so a loop that must follow a pitch
 // plays through an effect that writes the clip resampled at that pitch over
@@ -63,11 +103,15 @@ std::filesystem::path AudioPlayer::default_sounds_dir() {
 }
 
 std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::filesystem::path& sounds_dir, std::string& why) {
-    if (Mix_OpenAudio(k_rate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (!mixer().error.empty()) {
+        why = mixer().error;
+        return nullptr;
+    }
+    if (mixer().OpenAudio(k_rate, AUDIO_S16SYS, 2, 1024) != 0) {
         why = std::string("no audio device (") + Mix_GetError() + ")";
         return nullptr;
     }
-    Mix_AllocateChannels(k_channels);
+    mixer().AllocateChannels(k_channels);
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(sounds_dir));
 }
 
@@ -76,27 +120,27 @@ AudioPlayer::AudioPlayer(std::filesystem::path sounds_dir) : m_dir(std::move(sou
 AudioPlayer::~AudioPlayer() {
     stop_all();
     for (auto& [name, c] : m_chunks)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+        if (c) mixer().FreeChunk(c);
+    mixer().CloseAudio();
 }
 
 Mix_Chunk* AudioPlayer::chunk(const std::string& clip) {
     auto it = m_chunks.find(clip);
     if (it != m_chunks.end()) return it->second;
     std::filesystem::path file = m_dir / (clip + ".wav");
-    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    Mix_Chunk* c = mixer().LoadWAV(file.string().c_str());
     if (!c) debug_log().warning("sound: cannot play clip \"" + clip + "\": " + file.string() + ": " + Mix_GetError());
     m_chunks[clip] = c;
     return c;
 }
 
 void AudioPlayer::halt(int channel) {
-    Mix_HaltChannel(channel);  // removes the channel's effects too
+    mixer().HaltChannel(channel);  // removes the channel's effects too
     m_channels.erase(channel);
 }
 
 void AudioPlayer::stop_all() {
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     m_channels.clear();
 }
 
@@ -112,21 +156,21 @@ void AudioPlayer::start(Voice v) {
     }
     Mix_Chunk* c = chunk(v.clip);
     if (!c) return;
-    int ch = Mix_PlayChannel(-1, c, v.loop ? -1 : 0);
+    int ch = mixer().PlayChannel(-1, c, v.loop ? -1 : 0);
     if (ch < 0) return;  // every channel busy: the newest sound gives way
     Channel entry{std::move(v), s->heard_volume(), nullptr};
     if (entry.voice.loop) {
         auto p = std::make_shared<Pitched>();
         int freq = 0, chans = 2;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &chans);
+        mixer().QuerySpec(&freq, &format, &chans);
         p->chunk = c;
         p->channels = chans;
         p->pitch = s->pitch;
-        if (format == AUDIO_S16SYS && Mix_RegisterEffect(ch, &Pitched::effect, &Pitched::done, p.get()))
+        if (format == AUDIO_S16SYS && mixer().RegisterEffect(ch, &Pitched::effect, &Pitched::done, p.get()))
             entry.pitched = std::move(p);
     }
-    Mix_Volume(ch, mixer_volume(entry.last_volume));
+    mixer().Volume(ch, mixer_volume(entry.last_volume));
     m_channels[ch] = std::move(entry);
 }
 
@@ -144,7 +188,7 @@ void AudioPlayer::follow(int channel, Channel& c) {
     }
     if (v != c.last_volume) {
         c.last_volume = v;
-        Mix_Volume(channel, mixer_volume(v));
+        mixer().Volume(channel, mixer_volume(v));
     }
     if (c.pitched) c.pitched->pitch = s->pitch;
 }
@@ -162,7 +206,7 @@ void AudioPlayer::update(Engine& engine) {
     }
     std::vector<int> done;
     for (auto& [ch, c] : m_channels)
-        if (!Mix_Playing(ch)) done.push_back(ch);
+        if (!mixer().Playing(ch)) done.push_back(ch);
     for (int ch : done) m_channels.erase(ch);
     for (Voice& v : log.take_voices()) start(std::move(v));
     std::vector<int> chans;
@@ -176,8 +220,8 @@ void AudioPlayer::update(Engine& engine) {
 std::vector<AudioPlayer::Playing> AudioPlayer::playing() const {
     std::vector<Playing> out;
     for (auto& [ch, c] : m_channels) {
-        if (!Mix_Playing(ch)) continue;
-        out.push_back({c.voice.clip, Mix_Volume(ch, -1), c.pitched ? c.pitched->pitch.load() : 1.0f, c.voice.loop});
+        if (!mixer().Playing(ch)) continue;
+        out.push_back({c.voice.clip, mixer().Volume(ch, -1), c.pitched ? c.pitched->pitch.load() : 1.0f, c.voice.loop});
     }
     return out;
 }

@@ -49,6 +49,8 @@ public:
     static std::filesystem::path default_sounds_dir();
 
 private:
+    struct Mixer;  // the mixer's functions, opened at the first sound
+    static const Mixer& mixer();
     struct Pitched;  // a loop resampled at its source's pitch
     struct Channel {
         Voice voice;

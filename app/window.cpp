@@ -524,6 +524,11 @@ int run_window(const std::filesystem::path& assets_dir, const WindowOptions& win
     // Fingers are handled as fingers, so a thumb on the stick and another
     // tapping a button both count.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The game takes no typed text, so the X input method's compose table
+    // (thousands of lines read a character at a time, a third of the
+    // start-up's own work before the window) is never used: an empty one,
+    // unless the player has set their own.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << k_no_display << "\n";
         return 1;

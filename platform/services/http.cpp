@@ -1,5 +1,6 @@
 #include "platform/services/http.h"
 
+#include "platform/late_library.h"
 #include "platform/log.h"
 #include "platform/services/quote.h"
 
@@ -12,9 +13,47 @@ namespace hs {
 
 namespace {
 
-void global_init_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// curl, opened at the first request (see platform/late_library.h).
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    std::string error;  // why curl cannot be used; empty when it can
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        static LateLibrary library("libcurl.so.4");
+        Curl c;
+        std::string why;
+        bool ok = library.bind(c.global_init, "curl_global_init", why) &&
+                  library.bind(c.easy_init, "curl_easy_init", why) &&
+                  library.bind(c.easy_setopt, "curl_easy_setopt", why) &&
+                  library.bind(c.easy_getinfo, "curl_easy_getinfo", why) &&
+                  library.bind(c.easy_strerror, "curl_easy_strerror", why) &&
+                  library.bind(c.easy_cleanup, "curl_easy_cleanup", why) &&
+                  library.bind(c.multi_init, "curl_multi_init", why) &&
+                  library.bind(c.multi_add_handle, "curl_multi_add_handle", why) &&
+                  library.bind(c.multi_perform, "curl_multi_perform", why) &&
+                  library.bind(c.multi_poll, "curl_multi_poll", why) &&
+                  library.bind(c.multi_info_read, "curl_multi_info_read", why) &&
+                  library.bind(c.multi_remove_handle, "curl_multi_remove_handle", why) &&
+                  library.bind(c.multi_cleanup, "curl_multi_cleanup", why);
+        if (!ok) c.error = why;
+        else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "curl would not start";
+        return c;
+    }();
+    return api;
 }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
@@ -45,10 +84,10 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
 }
 
 struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curl().easy_cleanup(c); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { curl().multi_cleanup(m); }
 };
 
 HttpResult network_error(std::string text) {
@@ -71,57 +110,58 @@ void log_refused(std::string_view url) {
 // looked at every 100 ms, even while the server keeps silent.
 HttpResult perform_get(const std::string& url, const HttpOptions& opts, const std::atomic<bool>* cancel) {
     if (!is_http_url(url)) return refused_result();
-    global_init_once();
+    const Curl& api = curl();
+    if (!api.error.empty()) return network_error(api.error);
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(api.easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(api.multi_init());
     if (!easy || !multi) return network_error("could not start a transfer");
 
     HttpResult result;
     BodySink sink{&result.body, opts.max_body_bytes};
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* c = easy.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, opts.max_redirects);
+    api.easy_setopt(c, CURLOPT_URL, url.c_str());
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(c, CURLOPT_MAXREDIRS, opts.max_redirects);
     // curl reads 0 as "no limit"; a request here always has one.
     const HttpOptions defaults;
     const auto connect_ms = opts.connect_timeout.count() > 0 ? opts.connect_timeout : defaults.connect_timeout;
     const auto total_ms = opts.total_timeout.count() > 0 ? opts.total_timeout : defaults.total_timeout;
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_ms.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_ms.count()));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opts.max_body_bytes));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "HomeSteps/1.0");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_ms.count()));
+    api.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_ms.count()));
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opts.max_body_bytes));
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(c, CURLOPT_USERAGENT, "HomeSteps/1.0");
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
 
-    curl_multi_add_handle(multi.get(), c);
+    api.multi_add_handle(multi.get(), c);
     int running = 1;
     bool cancelled = false;
     while (running) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (api.multi_perform(multi.get(), &running) != CURLM_OK) break;
         if (!running) break;
         if (cancel && cancel->load()) {
             cancelled = true;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+        api.multi_poll(multi.get(), nullptr, 0, 100, nullptr);
     }
     CURLcode code = CURLE_OK;
     bool finished = false;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+    while (CURLMsg* msg = api.multi_info_read(multi.get(), &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
             code = msg->data.result;
             finished = true;
         }
     }
-    curl_multi_remove_handle(multi.get(), c);
+    api.multi_remove_handle(multi.get(), c);
 
     if (cancelled) return network_error("cancelled");
     if (!finished) return network_error("transfer did not finish");
@@ -131,10 +171,10 @@ HttpResult perform_get(const std::string& url, const HttpOptions& opts, const st
         if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED)
             result.error = "response body larger than " + std::to_string(opts.max_body_bytes) + " bytes";
         else
-            result.error = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
+            result.error = error_text[0] ? std::string(error_text) : std::string(api.easy_strerror(code));
         return result;
     }
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
     if (result.status >= 400) {
         result.kind = HttpResult::Kind::HttpError;
         result.error = "HTTP " + std::to_string(result.status);
