@@ -57,8 +57,9 @@ sanitize:
 
 # A ThreadSanitizer build of the tests of what runs on other threads: the
 # services (the analytics start-up's worker, HTTP downloads, the ad networks'
-# queue) and the platform's service layers. Only those two test programs.
-TSAN_PLATFORM_TESTS = AdNetwork*:Analytics*:Http*:RemoteConfig*:Device*:*MainThread*
+# queue) and the platform's service layers and preference store (its writer
+# thread commits what a frame hands over). Only those two test programs.
+TSAN_PLATFORM_TESTS = AdNetwork*:Analytics*:Http*:RemoteConfig*:Device*:*MainThread*:*PrefsStore*:SavingAsEarned*
 tsan:
 	@bash scripts/deps.sh
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_TSAN=ON -DHS_BENCH=OFF > /dev/null

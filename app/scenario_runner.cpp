@@ -11,6 +11,7 @@
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
+#include "app/shot.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
 #include "platform/input.h"
@@ -35,8 +36,9 @@ constexpr double k_autoplay_longest = 1200;
 
 struct Outcome {
     bool ok = true;
-    std::string why;
+    std::string why;  // a failure's reason, or what a passed command would have a reader know
     static Outcome pass() { return {}; }
+    static Outcome pass(std::string note) { return {true, std::move(note)}; }
     static Outcome fail(std::string why) { return {false, std::move(why)}; }
 };
 
@@ -94,7 +96,9 @@ public:
                 o = Outcome::fail(e.what());
             }
             m_out << printable(c.file) << ":" << c.line << ": " << printable(c.text) << ": "
-                  << (o.ok ? "ok" : "FAIL: " + printable(o.why, 2000)) << "\n";
+                  << (o.ok ? (o.why.empty() ? "ok" : "ok (" + printable(o.why, 2000) + ")")
+                           : "FAIL: " + printable(o.why, 2000))
+                  << "\n";
             if (counts) (o.ok ? passed : failed)++;
             if (!o.ok && !counts) {
                 failed++;
@@ -764,8 +768,10 @@ private:
                 if (Outcome o = require_running(); !o.ok) return o;
                 if (!m_opts.shot) return Outcome::fail("this build cannot draw pictures yet");
                 std::string err;
-                if (!m_opts.shot(*m_host, c.name, err)) return Outcome::fail(err);
-                return Outcome::pass();
+                const std::filesystem::path png =
+                    shot_path(c.name, m_opts.shots_dir.empty() ? shots_folder() : m_opts.shots_dir);
+                if (!m_opts.shot(*m_host, png, err)) return Outcome::fail(err);
+                return Outcome::pass("saved " + png.string());
             }
         }
         return Outcome::fail("unknown command");

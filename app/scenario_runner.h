@@ -22,6 +22,9 @@ struct RunnerOptions {
     std::filesystem::path assets_dir;
     // Draws a frame into a PNG (the window's software renderer), when built.
     std::function<bool(class GameHost&, const std::filesystem::path&, std::string& error)> shot;
+    // Where a `shot` given as a bare file name goes (a path with a folder in
+    // it is taken as written); empty: this run's own folder, shots_folder().
+    std::filesystem::path shots_dir;
 };
 
 struct RunnerTotals {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <system_error>
 
@@ -10,6 +13,19 @@
 #include "platform/game_host.h"
 
 namespace hs {
+
+std::filesystem::path shots_folder() {
+    if (const char* set = std::getenv("HS_SHOTS"); set && *set) return set;
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    return temp / "homesteps-shots" / std::to_string(::getpid());
+}
+
+std::filesystem::path shot_path(const std::filesystem::path& named, const std::filesystem::path& folder) {
+    if (named.has_parent_path()) return named;
+    return folder / named;
+}
 
 bool save_shot(GameHost& host, const std::filesystem::path& png, std::string& error) {
     if (!start_drawing_libraries(error)) return false;

@@ -22,6 +22,7 @@
 #include "app/game_types.h"
 #include "app/pointer_input.h"
 #include "app/renderer.h"
+#include "app/shot.h"
 #include "shell/saved_state.h"
 #include "platform/data_folder.h"
 #include "platform/game_host.h"
@@ -449,8 +450,11 @@ private:
     }
 
     void save_window_picture() {
-        std::string file = std::move(m_pending_shot);
-        m_pending_shot.clear();
+        // A bare name lands in this run's own folder, as a scenario's shot does.
+        const std::string file = shot_path(std::exchange(m_pending_shot, {}), shots_folder()).string();
+        std::error_code ec;
+        if (std::filesystem::path(file).has_parent_path())
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
         glm::ivec2 size = output_size();
         std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> s(
             SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);

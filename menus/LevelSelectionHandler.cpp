@@ -68,8 +68,7 @@ void LevelSelectionHandler::start() {
 
 void LevelSelectionHandler::update() {
     set_text(Coins.get(), std::to_string(saved::Coins.get()));
-    // A bought level unlocks the ones below it too: their locks go here.
-    for (int i = 0; i <= unlocked && i < button_count(); ++i) hide_if_set(button_child(i, lockIndex));
+    hide_unlocked_locks();
     // The bar fills in ten seconds however fast the scene loads.
     if (IsLoading && asyncOperation)
         IsLoading = LoadScene::FillHeld(*loadingimg, *asyncOperation.load, engine().time().delta_time);
@@ -85,7 +84,7 @@ void LevelSelectionHandler::level_check() {
     Completed = completed_key().get();
     show_list_for_mode();
     label_locks();
-    for (int i = 0; i <= unlocked && i < button_count(); ++i) hide_if_set(button_child(i, lockIndex));
+    hide_unlocked_locks();
     label_unlocked();
     if (unlocked < button_count()) {
         show_if_set(button_child(unlocked, HighlightIndex));
@@ -130,12 +129,14 @@ void LevelSelectionHandler::buy_Level() {
     saved::Coins.add(-price);
     // Buying level n unlocks every level up to n.
     unlock_key().set(level);
-    if (level >= 0 && level < button_count()) hide_if_set(button_child(level, lockIndex));
     set_text(Coins.get(), std::to_string(saved::Coins.get()));
     hide_if_set(unlockAlertPanel);
     show_if_set(PlayBtn);
     unlocked = unlock_key().get();
-    // The bought tile reads as the one picked, and the ones it unlocked say so.
+    // The bought tile reads as the one picked, and the ones it unlocked say
+    // so; their locks go in the same frame as their labels come, so no tile
+    // ever shows "Locked" and "Unlocked" at once.
+    hide_unlocked_locks();
     label_unlocked();
     mark_selected(level);
     AdsManager::Request([](AdsManager& ads) {
@@ -183,6 +184,12 @@ void LevelSelectionHandler::reset_buttons() {
 }
 
 // ---- helpers -----------------------------------------------------------------------
+
+// A bought level unlocks the ones below it too: every tile up to the highest
+// unlocked level loses its lock.
+void LevelSelectionHandler::hide_unlocked_locks() {
+    for (int i = 0; i <= unlocked && i < button_count(); ++i) hide_if_set(button_child(i, lockIndex));
+}
 
 // Tiles up to the highest unlocked level show whether they are completed.
 void LevelSelectionHandler::label_unlocked() {

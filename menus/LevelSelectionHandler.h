@@ -80,6 +80,7 @@ public:
 private:
     void show_list_for_mode();  // step 2 of level_check, shared with the reset
     void reset_buttons();       // when disabled, for the next opening
+    void hide_unlocked_locks();
     void label_unlocked();
     void label_locks();
     void mark_selected(int level);

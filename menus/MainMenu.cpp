@@ -96,13 +96,14 @@ void MainMenu::SettingCancel() {
     hide_if_set(SettingPanel);
 }
 
-// The menu reads a slider below 1 as off (the level controllers read it the
-// other way round; both keep the same stored value).
+// The stored value is how far the sound is turned down: 0 (the default, the
+// knob at the right end) is full, 1 (the left end) is off. The menu reads it
+// as every level does, so a setting chosen here is what play sounds like.
 void MainMenu::Sound(Slider* slider) {
     click();
     const float v = slider->value();
     saved::Sound.set(v);
-    IsSoundOff = v < 1;
+    IsSoundOff = v >= 1;
     show_if_set(SoundSource, !IsSoundOff);
     debug_log().info(std::string("Sound off ") + (IsSoundOff ? "True" : "False"));
 }
@@ -111,7 +112,7 @@ void MainMenu::Music(Slider* slider) {
     click();
     const float v = slider->value();
     saved::Music.set(v);
-    IsMusicOff = v < 1;
+    IsMusicOff = v >= 1;
     show_if_set(MusicSource, !IsMusicOff);
 }
 

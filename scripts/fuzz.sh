@@ -60,7 +60,7 @@ for t in "${targets[@]}"; do
   for p in "${pids[@]}"; do wait "$p" || rc=$?; done
   execs=0
   for ((w = 1; w <= workers; ++w)); do
-    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$(worker_log "$log" "$w")" | tail -1 | grep -o '[0-9]*$')
+    n=$(grep -a -o 'stat::number_of_executed_units: [0-9]*' "$(worker_log "$log" "$w")" | tail -1 | grep -o '[0-9]*$')
     execs=$((execs + ${n:-0}))
   done
   after=$(find "$crashes" -type f | wc -l)

@@ -65,8 +65,10 @@ struct IndexedIntPref {
 
 // The coin balance. Never below 0: every purchase checks the balance first.
 inline constexpr IntPref Coins{"Coins", 0};
-// Slider positions. The menu reads a value below 1 as off; the level
-// controllers read 1 or more as off.
+// Slider positions: how far the sound or music is turned down. 0 (the
+// default) is full, 1 or more is off, in the menu and in every level; the
+// sliders run from 1 at their left end to 0 at their right, so the knob sits
+// at the right for loud.
 inline constexpr FloatPref Sound{"Sound", 0.0f};
 inline constexpr FloatPref Music{"Music", 0.0f};
 // The volume a level's sound or music player plays at for a slider position:

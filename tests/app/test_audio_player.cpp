@@ -63,10 +63,10 @@ TEST_F(AudioPlayerTest, TheMenusMusicSliderChangesWhatIsHeard) {
     ASSERT_TRUE(MainMenu::instance);
     Slider* music = MainMenu::instance->musicslider.get();
     ASSERT_NE(music, nullptr);
-    music->set_value(0.5f);  // below 1 is off in the menu
+    music->set_value(1);  // the knob at the left end: off
     frames(1);
     EXPECT_EQ(volume_of("menu_music"), -1);
-    music->set_value(1);
+    music->set_value(0);  // at the right end: on again
     frames(1);
     EXPECT_EQ(volume_of("menu_music"), MIX_MAX_VOLUME);
     // a source's own volume reaches its channel

@@ -3,10 +3,14 @@
 // cannot be carried out ending the file; and the scene validator.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/scenario_runner.h"
+#include "app/shot.h"
 #include "app/tools.h"
 #include "platform/data_folder.h"
 
@@ -25,8 +29,7 @@ protected:
         std::ofstream(p) << text;
         return p;
     }
-    RunnerTotals run(std::vector<std::filesystem::path> files) {
-        RunnerOptions o;
+    RunnerTotals run(std::vector<std::filesystem::path> files, RunnerOptions o = {}) {
         o.assets_dir = std::filesystem::path(HS_SOURCE_DIR) / "assets";
         out.str("");
         return run_scenarios(files, o, out);
@@ -110,6 +113,32 @@ TEST_F(RunnerTest, EchoedLinesAreCutAndShowControlBytes) {
     EXPECT_THAT(s, HasSubstr("n.scn:2: expect log \"\\x01\\xff" + std::string(286, 'z') + " ... (715 more bytes): FAIL"));
     EXPECT_THAT(s, Not(HasSubstr(std::string(400, 'z'))));
     EXPECT_THAT(s, Not(HasSubstr("\x01")));
+}
+
+// Runs side by side (ctest -j) each keep their own bare-named shots; a path
+// with a folder in it is taken as written; the report says where each went.
+TEST_F(RunnerTest, ABareShotNameGoesToThisRunsOwnFolderAndTheReportSaysWhere) {
+    if (!std::getenv("HS_SHOTS")) {
+        EXPECT_EQ(shots_folder().filename(), std::to_string(::getpid()));
+        EXPECT_EQ(shots_folder().parent_path().filename(), "homesteps-shots");
+    }
+
+    std::vector<std::filesystem::path> saved;
+    RunnerOptions o;
+    o.shots_dir = dir->path() / "run";
+    o.shot = [&](GameHost&, const std::filesystem::path& png, std::string&) {
+        saved.push_back(png);
+        return true;
+    };
+    const auto absolute = dir->path() / "elsewhere" / "c.png";
+    auto f = write("p.scn", "open Demo\nshot a.png\nshot out/b.png\nshot " + absolute.string() + "\n");
+    EXPECT_EQ(run({f}, o).failed, 0) << out.str();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0], dir->path() / "run" / "a.png");
+    EXPECT_EQ(saved[1], std::filesystem::path("out/b.png"));
+    EXPECT_EQ(saved[2], absolute);
+    EXPECT_THAT(out.str(), HasSubstr("p.scn:2: shot a.png: ok (saved " + (dir->path() / "run" / "a.png").string() + ")\n"));
+    EXPECT_THAT(out.str(), HasSubstr("p.scn:3: shot out/b.png: ok (saved out/b.png)\n"));
 }
 
 TEST_F(RunnerTest, UntilGivesUpAfterItsTimeAndTheRunGoesOn) {

@@ -243,8 +243,9 @@ TEST_F(LevelSelection, BuyingLevelFiveUnlocksEveryLevelUpToIt) {
     EXPECT_EQ(saved::UnlockFamilyLevel.get(), 5);
     EXPECT_EQ(saved::Coins.get(), 200);
     EXPECT_EQ(l.coins->text, "200");
-    EXPECT_FALSE(l.locked(5));
-    EXPECT_TRUE(l.locked(3));  // until the next frame
+    // Locks go in the same step as the labels come: no tile is drawn with both.
+    for (int i = 3; i <= 5; ++i) EXPECT_FALSE(l.locked(i)) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_FALSE(l.locked(i) && l.labelled(i)) << i;
     EXPECT_FALSE(l.alertPanel->active_self());
     EXPECT_TRUE(l.play->active_self());
     EXPECT_EQ(l.list->unlocked, 5);

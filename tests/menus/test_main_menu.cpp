@@ -109,7 +109,9 @@ TEST_F(MenuTest, StoredSliderPositionsAndRunFlagsAreAppliedAtTheStart) {
 
 // ---- settings ---------------------------------------------------------------------
 
-TEST_F(MenuTest, TheMenuReadsASliderBelowOneAsOffAndStoresTheValueEitherWay) {
+// One reading of the stored value in the menu and in the levels: 1 (the
+// knob at the left end) is off, anything less is on.
+TEST_F(MenuTest, TheMenuReadsASliderAtOneAsOffAsTheLevelsDoAndStoresTheValueEitherWay) {
     open();
     menu().SettingOn();
     ASSERT_TRUE(shown(menu().SettingPanel));
@@ -117,7 +119,7 @@ TEST_F(MenuTest, TheMenuReadsASliderBelowOneAsOffAndStoresTheValueEitherWay) {
         float value;
         bool off;
     };
-    for (Case c : {Case{0.5f, true}, Case{1.0f, false}, Case{0.99f, true}, Case{1.0f, false}, Case{0.0f, true}}) {
+    for (Case c : {Case{0.5f, false}, Case{1.0f, true}, Case{0.99f, false}, Case{1.0f, true}, Case{0.0f, false}}) {
         menu().soundslider->set_value(c.value);
         EXPECT_FLOAT_EQ(store().get_float("Sound", -1), c.value);
         EXPECT_EQ(MainMenu::IsSoundOff, c.off) << c.value;

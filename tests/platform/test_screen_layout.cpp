@@ -3,7 +3,9 @@
 // pointer reaches at any output size.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/kits/touch_stick.h"
 #include "platform/platform_types.h"
@@ -200,6 +202,29 @@ TEST_F(ScreenLayoutTest, ScrollbarPointsStandForValuesAndClampOutsideIt) {
         // What is clicked is what is drawn: the thumb at that value is under the point.
         if (c.rect.contains(c.point)) {
             EXPECT_TRUE(scrollbar_thumb(c.rect, bar.size, c.value).contains(c.point));
+        }
+    }
+}
+
+// A slider set to run from 1 at its left end to 0 at its right (the game's
+// volume sliders: 0 is loud) takes a press where it draws its knob.
+TEST_F(ScreenLayoutTest, ASliderThatRunsDownwardsTakesAPressWhereItsKnobIsDrawn) {
+    const Rect rect{0, 0, 400, 40};  // a 40 px knob: its centre travels 20..380
+    const SliderGeometry g = slider_geometry(rect);
+    for (bool downwards : {false, true}) {
+        Slider s;
+        if (downwards) std::swap(s.min_value, s.max_value);
+        struct Case {
+            float x;
+            float value;  // running upwards; downwards it is 1 - value
+        };
+        for (Case c : {Case{20, 0}, Case{200, 0.5f}, Case{290, 0.75f}, Case{380, 1}, Case{-50, 0}, Case{900, 1}}) {
+            SCOPED_TRACE(testing::Message() << (downwards ? "downwards, x " : "upwards, x ") << c.x);
+            const float v = downwards ? 1 - c.value : c.value;
+            EXPECT_NEAR(slider_value_at(s, rect, {c.x, 20}), v, 1e-5);
+            s.set_value_without_notify(v);
+            EXPECT_NEAR(glm::mix(g.start, g.end, s.normalized_value()).x, std::clamp(c.x, 20.0f, 380.0f), 1e-3)
+                << "the knob is drawn under the press";
         }
     }
 }
