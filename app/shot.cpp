@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -16,14 +14,11 @@ namespace hs {
 
 std::filesystem::path shots_folder() {
     if (const char* set = std::getenv("HS_SHOTS"); set && *set) return set;
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    return temp / "homesteps-shots" / std::to_string(::getpid());
+    return {};
 }
 
 std::filesystem::path shot_path(const std::filesystem::path& named, const std::filesystem::path& folder) {
-    if (named.has_parent_path()) return named;
+    if (folder.empty() || named.has_parent_path()) return named;
     return folder / named;
 }
 

@@ -115,13 +115,14 @@ TEST_F(RunnerTest, EchoedLinesAreCutAndShowControlBytes) {
     EXPECT_THAT(s, Not(HasSubstr("\x01")));
 }
 
-// Runs side by side (ctest -j) each keep their own bare-named shots; a path
-// with a folder in it is taken as written; the report says where each went.
-TEST_F(RunnerTest, ABareShotNameGoesToThisRunsOwnFolderAndTheReportSaysWhere) {
-    if (!std::getenv("HS_SHOTS")) {
-        EXPECT_EQ(shots_folder().filename(), std::to_string(::getpid()));
-        EXPECT_EQ(shots_folder().parent_path().filename(), "homesteps-shots");
-    }
+// A bare shot name goes to the shots folder when one is set (ctest sets
+// one) and otherwise, as any relative path, from the runner's start folder;
+// a path with a folder in it is taken as written; the report says where
+// each went.
+TEST_F(RunnerTest, ABareShotNameGoesToTheShotsFolderWhenThereIsOneAndTheReportSaysWhere) {
+    EXPECT_EQ(shot_path("a.png", {}), std::filesystem::path("a.png"));
+    EXPECT_EQ(shot_path("a.png", "/s"), std::filesystem::path("/s/a.png"));
+    EXPECT_EQ(shot_path("out/a.png", "/s"), std::filesystem::path("out/a.png"));
 
     std::vector<std::filesystem::path> saved;
     RunnerOptions o;
