@@ -46,9 +46,8 @@ std::uint32_t pack_rgba(glm::vec4 c) { return pack_rgb(c) << 8 | colour_byte(c.a
 
 // A box-filtered copy of an ARGB8888 surface at w × h: every target pixel
 // averages an n × n grid of samples, weighted by alpha so that clear
-// pixels lend no colour. `premultiplied` sources already carry colour times
-// alpha (what blending onto a clear picture leaves).
-SDL_Surface* box_scaled(SDL_Surface* src, int w, int h, bool premultiplied) {
+// pixels lend no colour.
+SDL_Surface* box_scaled(SDL_Surface* src, int w, int h) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out || !src) return out;
     SDL_LockSurface(src);
@@ -65,10 +64,9 @@ SDL_Surface* box_scaled(SDL_Surface* src, int w, int h, bool premultiplied) {
                     int xx = std::min(src->w - 1, int((float(x) + (float(i) + 0.5f) / float(n)) * sx));
                     Uint32 p = row[xx];
                     float pa = float(p >> 24) / 255.0f;
-                    float k = premultiplied ? 1.0f : pa;
-                    r += float((p >> 16) & 0xFF) * k;
-                    g += float((p >> 8) & 0xFF) * k;
-                    b += float(p & 0xFF) * k;
+                    r += float((p >> 16) & 0xFF) * pa;
+                    g += float((p >> 8) & 0xFF) * pa;
+                    b += float(p & 0xFF) * pa;
                     a += pa;
                 }
             }
@@ -84,8 +82,9 @@ SDL_Surface* box_scaled(SDL_Surface* src, int w, int h, bool premultiplied) {
     return out;
 }
 
-// The same for a premultiplied source exactly twice the size, in integers:
-// each target pixel is the mean of a 2 × 2 block.
+// A copy at half the size of a source whose colours carry their alpha
+// (what blending onto a clear picture leaves), in integers: each target
+// pixel is the mean of a 2 × 2 block.
 SDL_Surface* halved(SDL_Surface* src) {
     const int w = src->w / 2, h = src->h / 2;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -184,7 +183,7 @@ SDL_Texture* PictureCache::make_emoji(const std::string& text, glm::ivec2 size, 
     float k = std::min({float(size.x) / float(src->w), float(size.y) / float(src->h), 1.0f});
     w = std::max(1, int(std::lround(float(src->w) * k)));
     h = std::max(1, int(std::lround(float(src->h) * k)));
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> scaled(box_scaled(src, w, h, false), SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> scaled(box_scaled(src, w, h), SDL_FreeSurface);
     if (!scaled) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, scaled.get());
     if (t) {

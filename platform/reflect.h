@@ -10,7 +10,6 @@
 //
 // Scene files, the scenario runner and bindings reach everything by name
 // through this table.
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -695,6 +694,15 @@ public:
     bool empty(const void* p) const override { return static_cast<const std::vector<E>*>(p)->empty(); }
 };
 
+// Whether the member at `it` is given again later in its object.
+template <class It>
+bool given_again(It it, const It& end) {
+    const std::string_view key(it.key());
+    for (++it; it != end; ++it)
+        if (std::string_view(it.key()) == key) return true;
+    return false;
+}
+
 template <class R>
 class RecordCodec final : public Codec {
 public:
@@ -708,11 +716,8 @@ public:
         // A member given twice: the last one counts, as for a component's
         // fields (reading both would read a list again under references
         // already waiting to be filled in).
-        std::vector<std::string_view> keys;
-        for (auto it = j.begin(); it != j.end(); ++it) keys.emplace_back(it.key());
-        std::size_t index = 0;
-        for (auto it = j.begin(); it != j.end(); ++it, ++index) {
-            if (std::find(keys.begin() + std::ptrdiff_t(index) + 1, keys.end(), keys[index]) != keys.end()) continue;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (given_again(it, j.end())) continue;
             const std::string key(it.key());
             const FieldInfo* f = info.find(key);
             ctx.push("." + key);

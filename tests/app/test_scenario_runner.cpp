@@ -3,7 +3,6 @@
 // cannot be carried out ending the file; and the scene validator.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
