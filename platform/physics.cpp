@@ -332,6 +332,9 @@ Physics::BodyRecord& Physics::body_for(GameObject& owner) {
     rec.id = m_world.create_body(def, key);
     rec.synced_version = owner.transform_version();
     rec.driven_by_physics = rb && !rb->is_kinematic();
+    rec.has_rigidbody = rb != nullptr;
+    rec.linear_drag = def.linear_drag;
+    rec.angular_drag = def.angular_drag;
     return m_bodies.emplace(key, std::move(rec)).first->second;
 }
 
@@ -387,23 +390,24 @@ void Physics::object_destroyed(GameObject& object) {
 }
 
 void Physics::sync(Engine&) {
-    auto pending = std::move(m_pending);
-    m_pending.clear();
-    for (auto& r : pending)
+    // Swapped, not moved, so both lists keep their room from step to step.
+    m_joining.swap(m_pending);
+    for (auto& r : m_joining)
         if (Collider* c = r.get(); c && c->is_active_and_enabled()) attach(*c);
+    m_joining.clear();
 
+    // One pass in the map's order (the order the world is told of moves in
+    // stays as it was). Most bodies are static, so their turn is kept short:
+    // is the owner there, has it shapes, was it moved.
+    m_driven.clear();
     std::vector<std::uint64_t> dead;
     for (auto& [key, b] : m_bodies) {
         GameObject* o = b.owner.get();
-        if (!o) {
+        if (!o || b.shapes.empty()) {
             dead.push_back(key);
             continue;
         }
-        if (b.shapes.empty()) {
-            dead.push_back(key);
-            continue;
-        }
-        Rigidbody* rb = b.rigidbody.get();
+        Rigidbody* rb = b.has_rigidbody ? b.rigidbody.get() : nullptr;
         // A kinematic body is placed by its object alone: Box2D sees it as
         // dynamic, so a push it took in the last step is undone here.
         if (o->transform_version() != b.synced_version || (rb && rb->is_kinematic())) {
@@ -411,8 +415,11 @@ void Physics::sync(Engine&) {
             b.synced_version = o->transform_version();
         }
         if (rb) {
-            m_world.set_angular_drag(b.id, std::max(0.0f, rb->angular_drag));
-            m_world.set_linear_drag(b.id, std::max(0.0f, rb->drag));
+            // Drag set by a script reaches the world the step after; an
+            // unchanged value is not handed over again.
+            float angular = std::max(0.0f, rb->angular_drag), linear = std::max(0.0f, rb->drag);
+            if (angular != b.angular_drag) m_world.set_angular_drag(b.id, b.angular_drag = angular);
+            if (linear != b.linear_drag) m_world.set_linear_drag(b.id, b.linear_drag = linear);
             bool driven = !rb->is_kinematic();
             if (!driven) {
                 m_world.set_linear_velocity(b.id, {0, 0});
@@ -420,6 +427,7 @@ void Physics::sync(Engine&) {
             }
             b.driven_by_physics = driven;
         }
+        if (b.driven_by_physics) m_driven.push_back(&b);
     }
     for (auto k : dead) destroy_body(k);
     sync_hinges();
@@ -429,9 +437,10 @@ void Physics::step(Engine& engine, float dt) {
     sync(engine);
     m_world.step(dt);
     ++m_steps;
-    // Placement of moving bodies back onto their objects.
-    for (auto& [key, b] : m_bodies) {
-        if (!b.driven_by_physics) continue;
+    // Placement of moving bodies back onto their objects. Nothing between
+    // sync and here adds or removes a body, so the records sync found hold.
+    for (BodyRecord* rec : m_driven) {
+        BodyRecord& b = *rec;
         GameObject* o = b.owner.get();
         if (!o) continue;
         glm::vec2 p = m_world.position(b.id);
@@ -443,13 +452,14 @@ void Physics::step(Engine& engine, float dt) {
         }
         b.synced_version = o->transform_version();
     }
-    auto events = m_world.events();  // copy: hooks may change the world
+    m_driven.clear();
+    m_events = m_world.events();  // a copy: hooks may change the world
     // These events hold the exits of shapes removed before this step. A shape
     // that a hook removes now (a pick-up hiding itself) has its exit in the
     // next step's, so its record must outlive this dispatch.
     auto buried = std::move(m_graveyard);
     m_graveyard.clear();
-    for (const ContactEvent& e : events) dispatch(e, buried);
+    for (const ContactEvent& e : m_events) dispatch(e, buried);
 }
 
 void Physics::dispatch(const ContactEvent& e, const std::unordered_map<std::uint64_t, ShapeRecord>& buried) {
@@ -480,10 +490,21 @@ void Physics::deliver(const ShapeRecord& self, const ShapeRecord& other, Contact
     Engine& eng = engine();
     auto run = [&](GameObject* target) {
         if (!target || !target->active_in_hierarchy()) return;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : target->components()) comps.emplace_back(c.get());
-        for (auto& r : comps) {
-            Component* c = r.get();
+        // Handles taken first, as hooks may add or remove components; most
+        // objects have few enough for the handles to stay on the stack.
+        constexpr std::size_t k_few = 16;
+        const auto& list = target->components();
+        const std::size_t n = list.size();
+        Ref<Component> few[k_few];
+        std::vector<Ref<Component>> many;
+        Ref<Component>* comps = few;
+        if (n > k_few) {
+            many.resize(n);
+            comps = many.data();
+        }
+        for (std::size_t i = 0; i < n; ++i) comps[i] = list[i].get();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = comps[i].get();
             if (!c || !c->is_active_and_enabled()) continue;
             switch (kind) {
                 case ContactKind::Enter: eng.guarded(c, "on_trigger_enter", [&] { c->on_trigger_enter(*other_obj); }); break;

@@ -145,6 +145,8 @@ private:
         BodyId id;
         std::uint32_t synced_version = 0;
         bool driven_by_physics = false;  // a non-kinematic Rigidbody
+        bool has_rigidbody = false;      // made for one; a static body never reads it
+        float linear_drag = 0, angular_drag = 0;  // as last handed to the world
         std::vector<std::uint64_t> shapes;
     };
     struct ShapeRecord {
@@ -168,6 +170,9 @@ private:
     std::unordered_map<std::uint64_t, ShapeRecord> m_shapes;   // by collider key
     std::unordered_map<std::uint64_t, ShapeRecord> m_graveyard;  // removed since the last step; their exits still come
     std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
+    std::vector<Ref<Collider>> m_joining;                      // m_pending as sync takes it in
+    std::vector<BodyRecord*> m_driven;                         // this step's moving bodies, in map order
+    std::vector<ContactEvent> m_events;                        // this step's events, as hooks get them
     std::unordered_map<std::uint64_t, HingeRecord> m_hinges;   // by hinge component key
     std::uint64_t m_steps = 0;
 };

@@ -86,6 +86,8 @@ struct PhysicsWorld::Impl {
         float rest_time = 0;    // how long it has been below the rest thresholds
         bool pushed = false;    // linear force, impulse or velocity since the last step
         bool twisted = false;   // same for the angular side
+        bool listed = false;    // in `moving`
+        bool marked = false;    // in `marked`
     };
 
     // Records solid contacts that begin during a step, so a touch that starts
@@ -122,6 +124,11 @@ struct PhysicsWorld::Impl {
     b2Body* ground = nullptr;  // the world's side of a hinge held to nothing
     std::vector<BodySlot> slots;
     std::vector<std::uint32_t> free_slots;
+    // What settle() visits, so a world of mostly static bodies does not walk
+    // them all each step: the slots that may hold a dynamic body (a slot
+    // whose body is gone or no longer dynamic leaves at the next step), and
+    // those pushed or twisted since the last step.
+    std::vector<std::uint32_t> moving, marked;
     std::size_t live = 0;
     std::unordered_map<std::uint64_t, b2Fixture*> shapes;
 
@@ -216,14 +223,36 @@ struct PhysicsWorld::Impl {
         s.body->SetMassData(&md);
     }
 
+    void list_moving(std::uint32_t index) {
+        BodySlot& s = slots[index];
+        if (s.listed) return;
+        s.listed = true;
+        moving.push_back(index);
+    }
+
+    void push(BodySlot& s, bool linear) {
+        (linear ? s.pushed : s.twisted) = true;
+        if (s.marked) return;
+        s.marked = true;
+        marked.push_back(static_cast<std::uint32_t>(&s - slots.data()));
+    }
+
     // Damping only approaches zero; finish the job so "stopped" reads 0.0.
+    // Each body is settled on its own, so the order they are visited in
+    // does not matter.
     void settle(float dt) {
-        for (BodySlot& s : slots) {
+        for (std::size_t k = 0; k < moving.size();) {
+            BodySlot& s = slots[moving[k]];
             b2Body* b = s.body;
-            if (!b) continue;
+            if (!b || b->GetType() != b2_dynamicBody) {
+                s.listed = false;
+                moving[k] = moving.back();
+                moving.pop_back();
+                continue;
+            }
+            ++k;
+            if (!b->IsEnabled()) continue;
             bool pushed = s.pushed, twisted = s.twisted;
-            s.pushed = s.twisted = false;
-            if (b->GetType() != b2_dynamicBody || !b->IsEnabled()) continue;
             b2Vec2 v = b->GetLinearVelocity();
             float w = b->GetAngularVelocity();
             if (!pushed && b->GetLinearDamping() > 0 && v.Length() < k_rest_speed) v.SetZero();
@@ -238,6 +267,11 @@ struct PhysicsWorld::Impl {
             b->SetLinearVelocity(v);
             b->SetAngularVelocity(w);
         }
+        for (std::uint32_t index : marked) {
+            BodySlot& s = slots[index];
+            s.pushed = s.twisted = s.marked = false;
+        }
+        marked.clear();
     }
 
     void collect_events() {
@@ -333,6 +367,7 @@ BodyId PhysicsWorld::create_body(const BodyDef& def_in, std::uint64_t body_key) 
     s.mass = def.mass;
     s.rest_time = 0;
     s.pushed = s.twisted = false;
+    if (def.kind == BodyKind::Dynamic) m_impl->list_moving(index);
     ++m_impl->live;
     return {index, s.generation};
 }
@@ -434,6 +469,7 @@ void PhysicsWorld::set_kind(BodyId id, BodyKind kind) {
         s->body->SetAngularVelocity(0.0f);
     }
     s->rest_time = 0;
+    if (kind == BodyKind::Dynamic) m_impl->list_moving(id.index);
     m_impl->apply_mass(*s);
 }
 
@@ -487,7 +523,7 @@ void PhysicsWorld::set_linear_velocity(BodyId id, glm::vec2 velocity) {
         return;
     }
     s->body->SetLinearVelocity(to_b2(velocity));
-    s->pushed = true;
+    m_impl->push(*s, true);
 }
 
 glm::vec2 PhysicsWorld::linear_velocity(BodyId id) const {
@@ -503,7 +539,7 @@ void PhysicsWorld::set_angular_velocity(BodyId id, float w) {
         return;
     }
     s->body->SetAngularVelocity(w);
-    s->twisted = true;
+    m_impl->push(*s, false);
 }
 
 float PhysicsWorld::angular_velocity(BodyId id) const {
@@ -522,7 +558,7 @@ void PhysicsWorld::apply_force(BodyId id, glm::vec2 force, ForceMode mode) {
         s->body->ApplyLinearImpulseToCenter(to_b2(force), true);
     else
         s->body->ApplyForceToCenter(to_b2(force), true);
-    s->pushed = true;
+    m_impl->push(*s, true);
 }
 
 void PhysicsWorld::apply_torque(BodyId id, float torque, ForceMode mode) {
@@ -536,7 +572,7 @@ void PhysicsWorld::apply_torque(BodyId id, float torque, ForceMode mode) {
         s->body->ApplyAngularImpulse(torque, true);
     else
         s->body->ApplyTorque(torque, true);
-    s->twisted = true;
+    m_impl->push(*s, false);
 }
 
 JointId PhysicsWorld::create_hinge(BodyId a, BodyId b, const HingeDef& def) {
