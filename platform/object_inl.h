@@ -93,13 +93,22 @@ T* GameObject::get_component_in_children(bool include_inactive) const {
     return nullptr;
 }
 
+namespace detail {
+// Depth first into one list, so a car asking for its wheels each step does
+// not make a list per part of its model.
+template <class T>
+void collect_in_children(const GameObject& o, bool include_inactive, std::vector<T*>& out) {
+    if (!include_inactive && !o.active_in_hierarchy()) return;
+    for (auto& c : o.components())
+        if (auto* t = component_cast<T>(c.get())) out.push_back(t);
+    for (auto& ch : o.children()) collect_in_children(*ch, include_inactive, out);
+}
+}  // namespace detail
+
 template <class T>
 std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const {
     std::vector<T*> out;
-    if (!include_inactive && !m_active_in_hierarchy) return out;
-    for (T* t : get_components<T>()) out.push_back(t);
-    for (auto& ch : m_children)
-        for (T* t : ch->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    detail::collect_in_children(*this, include_inactive, out);
     return out;
 }
 
