@@ -33,7 +33,10 @@ void Component::set_enabled(bool enabled) {
 namespace {
 std::uint64_t g_structure_version = 0;
 std::uint64_t g_hierarchy_version = 0;
+std::uint64_t g_watched_changes = 0;
 }  // namespace
+
+std::uint64_t GameObject::watched_changes() { return g_watched_changes; }
 
 std::uint64_t GameObject::structure_version() { return g_structure_version; }
 void GameObject::note_structure_changed() { ++g_structure_version; }
@@ -47,6 +50,7 @@ GameObject::GameObject(std::string name) : m_name(std::move(name)) { note_hierar
 
 GameObject::~GameObject() {
     note_hierarchy_changed();
+    if (m_watched) ++g_watched_changes;
     // Children first, then components in reverse order of adding.
     m_children.clear();
     while (!m_components.empty()) m_components.pop_back();
@@ -176,6 +180,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 
 void GameObject::moved() {
     ++m_transform_version;
+    if (m_watched) ++g_watched_changes;
     for (auto& c : m_children) c->moved();
 }
 

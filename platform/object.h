@@ -149,6 +149,11 @@ public:
     // Bumped at every transform change of this object; physics reads it to
     // know when a body was moved by hand.
     std::uint32_t transform_version() const { return m_transform_version; }
+    // Physics watches the objects whose bodies stand still unless moved by
+    // hand (static colliders); a move or the end of any watched object
+    // changes this count, so a step in which it stayed can skip them all.
+    void set_watched(bool watched) { m_watched = watched; }
+    static std::uint64_t watched_changes();
 
     // Components.
     template <class T> T* add_component();
@@ -186,6 +191,7 @@ private:
     glm::quat m_local_rotation{1, 0, 0, 0};
     glm::vec3 m_local_scale{1.0f};
     std::uint32_t m_transform_version = 0;
+    bool m_watched = false;
 };
 
 }  // namespace hs

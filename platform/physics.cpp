@@ -335,6 +335,8 @@ Physics::BodyRecord& Physics::body_for(GameObject& owner) {
     rec.has_rigidbody = rb != nullptr;
     rec.linear_drag = def.linear_drag;
     rec.angular_drag = def.angular_drag;
+    if (!rb) owner.set_watched(true);
+    m_rigid_stale = true;
     return m_bodies.emplace(key, std::move(rec)).first->second;
 }
 
@@ -343,7 +345,9 @@ void Physics::destroy_body(std::uint64_t owner_key) {
     if (it == m_bodies.end()) return;
     for (auto s : std::vector<std::uint64_t>(it->second.shapes)) detach_shape(s);
     m_world.destroy_body(it->second.id);
+    if (GameObject* o = it->second.owner.get(); o && !it->second.has_rigidbody) o->set_watched(false);
     m_bodies.erase(owner_key);
+    m_rigid_stale = true;
 }
 
 void Physics::attach(Collider& c) {
@@ -378,6 +382,7 @@ void Physics::detach_shape(std::uint64_t shape_key) {
     }
     m_graveyard[shape_key] = std::move(it->second);
     m_shapes.erase(it);
+    m_static_stale = true;  // its body may have no shapes left
 }
 
 void Physics::object_destroyed(GameObject& object) {
@@ -397,15 +402,17 @@ void Physics::sync(Engine&) {
     m_joining.clear();
 
     // One pass in the map's order (the order the world is told of moves in
-    // stays as it was). Most bodies are static, so their turn is kept short:
-    // is the owner there, has it shapes, was it moved.
+    // stays as it was). Most bodies are static: when none of their objects
+    // moved or went and no shape left since the last pass, they have
+    // nothing to do, and the pass visits the Rigidbody ones alone, which
+    // come in the same order as in a full pass.
     m_driven.clear();
     std::vector<std::uint64_t> dead;
-    for (auto& [key, b] : m_bodies) {
+    auto visit = [&](std::uint64_t key, BodyRecord& b) {
         GameObject* o = b.owner.get();
         if (!o || b.shapes.empty()) {
             dead.push_back(key);
-            continue;
+            return;
         }
         Rigidbody* rb = b.has_rigidbody ? b.rigidbody.get() : nullptr;
         // A kinematic body is placed by its object alone: Box2D sees it as
@@ -428,6 +435,17 @@ void Physics::sync(Engine&) {
             b.driven_by_physics = driven;
         }
         if (b.driven_by_physics) m_driven.push_back(&b);
+    };
+    if (m_rigid_stale || m_static_stale || GameObject::watched_changes() != m_watched_seen) {
+        m_rigid.clear();
+        for (auto& [key, b] : m_bodies) {
+            if (b.has_rigidbody) m_rigid.emplace_back(key, &b);
+            visit(key, b);
+        }
+        m_rigid_stale = m_static_stale = false;
+        m_watched_seen = GameObject::watched_changes();
+    } else {
+        for (auto& [key, b] : m_rigid) visit(key, *b);
     }
     for (auto k : dead) destroy_body(k);
     sync_hinges();

@@ -172,6 +172,12 @@ private:
     std::vector<Ref<Collider>> m_pending;                      // enabled, not yet in the world
     std::vector<Ref<Collider>> m_joining;                      // m_pending as sync takes it in
     std::vector<BodyRecord*> m_driven;                         // this step's moving bodies, in map order
+    // The bodies with a Rigidbody, in the map's order. A step in which no
+    // static body's object moved or went, and no shape left, visits only
+    // these; any change to the map makes the next step visit all again.
+    std::vector<std::pair<std::uint64_t, BodyRecord*>> m_rigid;
+    bool m_rigid_stale = true, m_static_stale = true;
+    std::uint64_t m_watched_seen = 0;
     std::vector<ContactEvent> m_events;                        // this step's events, as hooks get them
     std::unordered_map<std::uint64_t, HingeRecord> m_hinges;   // by hinge component key
     std::uint64_t m_steps = 0;

@@ -584,3 +584,33 @@ TEST_F(EngineTest, ASceneThatReplacesAnotherHasHadItsFirstFrameSetUpWhenTheFrame
     frames(1);
     EXPECT_THAT(journal(), ElementsAre("b.awake", "b.enable", "b.start", "b.update", "b.late"));
 }
+
+// The index answers the first names after a change one by one and indexes
+// everything once many are asked: both ways give the same lists, in
+// hierarchy order, misses included, and a list already answered stays
+// whole while others are asked for.
+TEST_F(EngineTest, FindingManyNamesTagsAndScriptsAfterAChangeGivesTheSameAnswers) {
+    Scene& s = scene([](Scene& s) {
+        for (int i = 0; i < 40; ++i) {
+            GameObject* o = s.create_object("Item" + std::to_string(i % 20));
+            o->set_tag(i % 2 ? "Odd" : "Even");
+            if (i % 5 == 0) o->add_component<Probe>();
+        }
+    });
+    const ObjectIndex& index = engine->objects();
+    const std::vector<GameObject*>& first = index.named("Item3");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], s.roots()[3].get());
+    EXPECT_EQ(first[1], s.roots()[23].get());
+    for (int round = 0; round < 2; ++round)  // the second round after a change
+        for (int i = 0; i < 30; ++i) {
+            std::string name = "Item" + std::to_string(i);
+            EXPECT_EQ(index.named(name).size(), i < 20 ? 2u : 0u) << name << " round " << round;
+            if (round == 1 && i == 10) s.roots()[0]->set_name("Renamed");
+        }
+    EXPECT_EQ(index.named("Item0").size(), 1u);
+    EXPECT_EQ(index.named("Renamed").size(), 1u);
+    EXPECT_EQ(index.tagged("Odd").size(), 20u);
+    EXPECT_EQ(index.with_script("Probe").size(), 8u);
+    EXPECT_TRUE(index.with_script("NoSuchScript").empty());
+}

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,33 @@ TEST_F(PhysicsBridgeTest, ColliderOnAChildMovesWithTheParentBody) {
 
 // A wheel on an axle: a push only turns it, a sensor on its rim passes a
 // fixed pointer zone, and drag brings it to rest at exactly 0.
+// Steps in which no static collider moved visit the moving bodies alone; a
+// zone moved afterwards through its parent, or a drag set then, still
+// reaches the world at the next step.
+TEST_F(PhysicsBridgeTest, ZoneMovedThroughItsParentAfterQuietStepsMeetsAStillBall) {
+    GameObject *holder = nullptr, *z = nullptr, *b = nullptr;
+    scene([&](Scene& s) {
+        holder = s.create_object("Holder");
+        holder->set_position({10, 0, 0});
+        z = zone(s, "Zone", {10, 0, 0}, {2, 1, 2});
+        z->set_parent(holder);
+        b = ball(s, "Ball", {0, 0, 0});
+    });
+    steps(10);
+    EXPECT_THAT(log_of(z).events, IsEmpty());
+    holder->set_position({0, 0, 0});
+    steps(1);
+    EXPECT_THAT(log_of(z).events, ElementsAre("enter Ball"));
+
+    body_of(b).set_velocity({2, 0, 0});
+    steps(2);
+    const float before = body_of(b).velocity().x;
+    EXPECT_NEAR(before, 2.0f, 1e-4f);
+    body_of(b).drag = 5;  // 1 / (1 + 0.02 * 5) a step
+    steps(5);
+    EXPECT_NEAR(body_of(b).velocity().x, before * std::pow(1 / 1.1f, 5.0f), 1e-3f);
+}
+
 TEST_F(PhysicsBridgeTest, HingedWheelTurnsInPlaceAndItsRimPassesAPointer) {
     GameObject *wheel = nullptr, *notch = nullptr, *pointer = nullptr;
     scene([&](Scene& s) {
