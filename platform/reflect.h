@@ -12,6 +12,7 @@
 // through this table.
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -687,7 +688,8 @@ public:
         v.resize(j.size());
         std::size_t i = 0;
         for (const auto& e : j) {
-            ctx.push("[" + std::to_string(i) + "]");
+            char digits[24];
+            ctx.push("[", std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)), "]");
             if constexpr (std::is_same_v<J, JsonView>) codec_of<E>().read_view(&v[i], e, ctx);
             else codec_of<E>().read_json(&v[i], e, ctx);
             ctx.pop();

@@ -91,15 +91,26 @@ bool same_value(const JsonView& a, const JsonView& b) {
 // the last written value of each (a later layer, or a later duplicate,
 // replaces an earlier one).
 using Members = std::vector<std::pair<std::string_view, JsonView>>;
+// Keys in the order of std::string_view, most of them told apart by their
+// first letter without a call to compare the rest.
+inline bool key_less(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0]) return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
 void sort_members(Members& m) {
-    auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    auto by_key = [](const auto& a, const auto& b) { return key_less(a.first, b.first); };
     if (m.size() > 24) {
         std::stable_sort(m.begin(), m.end(), by_key);
     } else {
         // A component's few fields: in place, equal keys kept in order, and
         // without the buffer stable_sort allocates each time.
-        for (std::size_t i = 1; i < m.size(); ++i)
-            for (std::size_t j = i; j > 0 && by_key(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
+        for (std::size_t i = 1; i < m.size(); ++i) {
+            if (!by_key(m[i], m[i - 1])) continue;
+            auto moving = m[i];
+            std::size_t j = i;
+            for (; j > 0 && by_key(moving, m[j - 1]); --j) m[j] = m[j - 1];
+            m[j] = moving;
+        }
     }
     std::size_t w = 0;
     for (std::size_t r = 0; r < m.size(); ++r) {
@@ -128,13 +139,6 @@ struct MergedObject {
     std::vector<MergedComponent> components;
     bool has_children = false, children_list = false;
     std::vector<JsonView> children;
-
-    JsonView member(std::string_view key, bool& found) const {
-        auto it = std::lower_bound(members.begin(), members.end(), key,
-                                   [](const auto& m, std::string_view k) { return m.first < k; });
-        found = it != members.end() && it->first == key;
-        return found ? it->second : JsonView();
-    }
 
     // One layer over what is there: its members replace, its components
     // merge with the ones already there by type (each of those at most
