@@ -59,14 +59,14 @@ std::string binding_problem(const Binding& b, bool target_reported) {
 
 class BindingChecker {
 public:
-    BindingChecker(const std::vector<std::string>& load_errors, std::vector<std::string>& out)
-        : m_load_errors(load_errors), m_out(out) {}
+    BindingChecker(const SceneFileReport& report, std::vector<std::string>& out)
+        : m_load_errors(report.errors), m_report(report), m_out(out) {}
 
     void check(const LoadedComponent& lc) {
         const TypeInfo& t = lc.component->type();
         for (auto& f : t.fields) {
             if (!holds_bindings(*f.codec)) continue;
-            m_prefix = lc.file + ": " + lc.object_path;
+            m_prefix = m_report.file(lc) + ": " + m_report.object_path(lc);
             walk(*f.codec, f.locate(lc.component), t.name + "." + f.name);
         }
     }
@@ -112,6 +112,7 @@ private:
     }
 
     const std::vector<std::string>& m_load_errors;
+    const SceneFileReport& m_report;
     std::vector<std::string>& m_out;
     std::map<const Codec*, bool> m_holds;
     std::string m_prefix;
@@ -144,7 +145,7 @@ int validate_scenes(std::vector<std::filesystem::path> files, const std::filesys
         Scene scene(f.stem().string());
         SceneFileReport r = load_scene_file(f, scene);
         std::vector<std::string> found = r.errors;
-        BindingChecker bindings(r.errors, found);
+        BindingChecker bindings(r, found);
         for (auto& lc : r.components) bindings.check(lc);
         for (auto& e : found) out << e << "\n";
         problems += int(found.size());

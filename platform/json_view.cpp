@@ -36,19 +36,19 @@ void store(unsigned char* bytes, const T& t) {
 
 // ---- values -------------------------------------------------------------------
 
-JsonView::Type JsonView::type() const {
-    if (!m_valid) return Type::Null;
+void JsonView::made_valid() {
+    m_valid = true;
+    m_type = Type::Null;
     switch (load<dom::element>(m_element).type()) {
-        case dom::element_type::ARRAY: return Type::Array;
-        case dom::element_type::OBJECT: return Type::Object;
-        case dom::element_type::INT64: return Type::Int;
-        case dom::element_type::UINT64: return Type::Uint;
-        case dom::element_type::DOUBLE: return Type::Double;
-        case dom::element_type::STRING: return Type::String;
-        case dom::element_type::BOOL: return Type::Bool;
-        case dom::element_type::NULL_VALUE: return Type::Null;
+        case dom::element_type::ARRAY: m_type = Type::Array; break;
+        case dom::element_type::OBJECT: m_type = Type::Object; break;
+        case dom::element_type::INT64: m_type = Type::Int; break;
+        case dom::element_type::UINT64: m_type = Type::Uint; break;
+        case dom::element_type::DOUBLE: m_type = Type::Double; break;
+        case dom::element_type::STRING: m_type = Type::String; break;
+        case dom::element_type::BOOL: m_type = Type::Bool; break;
+        case dom::element_type::NULL_VALUE: break;
     }
-    return Type::Null;
 }
 
 bool JsonView::get_bool() const {
@@ -89,20 +89,18 @@ std::string_view JsonView::get_string() const {
 }
 
 std::size_t JsonView::size() const {
-    if (!m_valid) return 0;
     dom::element e = load<dom::element>(m_element);
-    if (e.is_array()) return dom::array(e).size();
-    if (e.is_object()) return dom::object(e).size();
+    if (m_type == Type::Array) return dom::array(e).size();
+    if (m_type == Type::Object) return dom::object(e).size();
     return 0;
 }
 
 JsonView::Iterator JsonView::begin() const {
     Iterator it;
-    if (!m_valid) return it;
     dom::element e = load<dom::element>(m_element);
-    if (e.is_array()) {
+    if (m_type == Type::Array) {
         store(it.m_it, dom::array(e).begin());
-    } else if (e.is_object()) {
+    } else if (m_type == Type::Object) {
         store(it.m_it, dom::object(e).begin());
         it.m_object = true;
     }
@@ -111,11 +109,10 @@ JsonView::Iterator JsonView::begin() const {
 
 JsonView::Iterator JsonView::end() const {
     Iterator it;
-    if (!m_valid) return it;
     dom::element e = load<dom::element>(m_element);
-    if (e.is_array()) {
+    if (m_type == Type::Array) {
         store(it.m_it, dom::array(e).end());
-    } else if (e.is_object()) {
+    } else if (m_type == Type::Object) {
         store(it.m_it, dom::object(e).end());
         it.m_object = true;
     }
@@ -143,7 +140,7 @@ JsonView JsonView::Iterator::operator*() const {
     JsonView v;
     if (m_object) store(v.m_element, load<dom::object::iterator>(m_it).value());
     else store(v.m_element, *load<dom::array::iterator>(m_it));
-    v.m_valid = true;
+    v.made_valid();
     return v;
 }
 
@@ -244,7 +241,7 @@ JsonView JsonDocument::root() const {
     JsonView v;
     if (!m->parsed) return v;
     store(v.m_element, m->root);
-    v.m_valid = true;
+    v.made_valid();
     return v;
 }
 

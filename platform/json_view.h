@@ -21,10 +21,10 @@ class JsonDocument;
 
 class JsonView {
 public:
-    enum class Type { Null, Bool, Int, Uint, Double, String, Array, Object };
+    enum class Type : unsigned char { Null, Bool, Int, Uint, Double, String, Array, Object };
 
     JsonView() = default;
-    Type type() const;
+    Type type() const { return m_type; }  // read once, when the view is made
     bool is_null() const { return type() == Type::Null; }
     bool is_boolean() const { return type() == Type::Bool; }
     bool is_number_integer() const { return type() == Type::Int || type() == Type::Uint; }
@@ -86,8 +86,10 @@ public:
 
 private:
     friend class JsonDocument;
+    void made_valid();  // after m_element is set: marks the view valid and reads its type
     alignas(8) unsigned char m_element[16] = {};
     bool m_valid = false;
+    Type m_type = Type::Null;
 };
 
 // One parsed file; its views live as long as it does.

@@ -166,6 +166,11 @@ public:
     Component* get_component(const TypeInfo& type) const;
     Component* get_component(std::string_view type_name) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // Room for what a loader is about to add, so the lists grow once.
+    void reserve(std::size_t components, std::size_t children) {
+        m_components.reserve(m_components.size() + components);
+        m_children.reserve(m_children.size() + children);
+    }
     void remove_component(Component* c);
 
 private:

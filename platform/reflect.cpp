@@ -86,6 +86,27 @@ void LoadContext::error(const std::string& message) {
     m_errors.push_back(m_file + ": " + (w.empty() ? "" : w + ": ") + message);
 }
 
+LoadContext::Kept LoadContext::keep(std::string_view text) {
+    Kept k{m_kept.size(), text.size()};
+    m_kept += text;
+    return k;
+}
+
+void LoadContext::defer_path(void* ref, std::string_view path, ResolvePath resolve) {
+    const std::size_t i = m_paths.size();
+    m_paths.push_back({ref, keep(path), keep(where()), resolve});
+    defer_reference([i](LoadContext& c) { c.resolve_kept(i); });
+}
+
+void LoadContext::resolve_kept(std::size_t i) {
+    const PathRef r = m_paths[i];
+    // Resolving keeps nothing more, so the kept text stays where it is.
+    const std::string_view path = kept(r.path);
+    push(kept(r.where));
+    r.resolve(r.ref, resolve_path(path), path, *this);
+    pop();
+}
+
 void LoadContext::run_fixups() {
     auto fixups = std::move(m_fixups);
     m_fixups.clear();

@@ -12,6 +12,7 @@
 // through this table.
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -438,6 +439,12 @@ public:
     // References are resolved after every object exists.
     virtual void defer_reference(std::function<void(LoadContext&)> fixup) = 0;
     virtual GameObject* resolve_path(std::string_view path) = 0;
+    // A reference by object path, the common case, deferred without an
+    // allocation of its own: the path and where() are kept in one text of
+    // the context, and `resolve` is called with the object the path names
+    // (or null) while where() reads as it did here.
+    using ResolvePath = void (*)(void* ref, GameObject* found, std::string_view path, LoadContext& c);
+    void defer_path(void* ref, std::string_view path, ResolvePath resolve);
     void run_fixups();
     // Scenes made of several files: later messages name this file.
     void set_file(std::string file) { m_file = std::move(file); }
@@ -446,10 +453,24 @@ protected:
     std::vector<std::function<void(LoadContext&)>> m_fixups;
 
 private:
+    struct Kept {
+        std::size_t at = 0, size = 0;
+    };
+    struct PathRef {
+        void* ref;
+        Kept path, where;
+        ResolvePath resolve;
+    };
+    Kept keep(std::string_view text);
+    std::string_view kept(Kept k) const { return std::string_view(m_kept).substr(k.at, k.size); }
+    void resolve_kept(std::size_t i);
+
     std::string m_file;
     std::string m_where;
     std::vector<std::size_t> m_marks;
     std::vector<std::string> m_errors;
+    std::string m_kept;  // the paths and places of deferred references, end to end
+    std::vector<PathRef> m_paths;
 };
 
 std::string json_type_name(const nlohmann::json& j);
@@ -610,30 +631,25 @@ public:
         auto& ref = *static_cast<Ref<T>*>(p);
         if (j.is_null()) { ref = nullptr; return; }
         if (!j.is_string()) { ctx.error("expected " + describe() + " (an object path), got " + json_type_name(j)); return; }
-        std::string path = j.template get<std::string>();
-        std::string where = ctx.where();
-        ctx.defer_reference([p, path, where](LoadContext& c) {
-            auto& r = *static_cast<Ref<T>*>(p);
-            GameObject* o = c.resolve_path(path);
-            if (!o) {
-                c.push(where);
-                c.error("reference \"" + path + "\" does not resolve to an object");
-                c.pop();
+        if constexpr (std::is_same_v<J, JsonView>) ctx.defer_path(p, j.get_string(), &resolve);
+        else ctx.defer_path(p, j.template get_ref<const std::string&>(), &resolve);
+    }
+    static void resolve(void* p, GameObject* o, std::string_view path, LoadContext& c) {
+        auto& r = *static_cast<Ref<T>*>(p);
+        if (!o) {
+            c.error("reference \"" + std::string(path) + "\" does not resolve to an object");
+            return;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            r = o;
+        } else {
+            T* comp = o->template get_component<T>();
+            if (!comp) {
+                c.error("reference \"" + std::string(path) + "\" has no " + type_of<T>().name);
                 return;
             }
-            if constexpr (std::is_same_v<T, GameObject>) {
-                r = o;
-            } else {
-                T* comp = o->template get_component<T>();
-                if (!comp) {
-                    c.push(where);
-                    c.error("reference \"" + path + "\" has no " + type_of<T>().name);
-                    c.pop();
-                    return;
-                }
-                r = comp;
-            }
-        });
+            r = comp;
+        }
     }
     nlohmann::ordered_json write_json(const void* p) const override {
         GameObject* o = object(p);
@@ -672,7 +688,8 @@ public:
         v.resize(j.size());
         std::size_t i = 0;
         for (const auto& e : j) {
-            ctx.push("[" + std::to_string(i) + "]");
+            char digits[24];
+            ctx.push("[", std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)), "]");
             if constexpr (std::is_same_v<J, JsonView>) codec_of<E>().read_view(&v[i], e, ctx);
             else codec_of<E>().read_json(&v[i], e, ctx);
             ctx.pop();

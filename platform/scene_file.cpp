@@ -1,6 +1,7 @@
 #include "platform/scene_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -60,8 +61,17 @@ private:
     std::vector<Deferred> m_deferred;
 };
 
-const std::set<std::string, std::less<>> k_object_keys = {"name",  "template",   "tag",     "active", "position",
-                                                          "rotation", "scale", "components", "children"};
+// The members an object may have; the ones read here have a slot.
+enum ObjectSlot { Name, Tag, Position, Rotation, Scale, Active, Slots, Other = Slots, Unknown };
+ObjectSlot object_slot(std::string_view key) {
+    static constexpr std::pair<std::string_view, ObjectSlot> k_keys[] = {
+        {"name", Name},         {"tag", Tag},          {"position", Position},
+        {"rotation", Rotation}, {"scale", Scale},      {"active", Active},
+        {"template", Other},    {"components", Other}, {"children", Other}};
+    for (auto& [k, slot] : k_keys)
+        if (k == key) return slot;
+    return Unknown;
+}
 
 // Two values that name the same component type.
 bool same_value(const JsonView& a, const JsonView& b) {
@@ -81,15 +91,26 @@ bool same_value(const JsonView& a, const JsonView& b) {
 // the last written value of each (a later layer, or a later duplicate,
 // replaces an earlier one).
 using Members = std::vector<std::pair<std::string_view, JsonView>>;
+// Keys in the order of std::string_view, most of them told apart by their
+// first letter without a call to compare the rest.
+inline bool key_less(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0]) return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
 void sort_members(Members& m) {
-    auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    auto by_key = [](const auto& a, const auto& b) { return key_less(a.first, b.first); };
     if (m.size() > 24) {
         std::stable_sort(m.begin(), m.end(), by_key);
     } else {
         // A component's few fields: in place, equal keys kept in order, and
         // without the buffer stable_sort allocates each time.
-        for (std::size_t i = 1; i < m.size(); ++i)
-            for (std::size_t j = i; j > 0 && by_key(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
+        for (std::size_t i = 1; i < m.size(); ++i) {
+            if (!by_key(m[i], m[i - 1])) continue;
+            auto moving = m[i];
+            std::size_t j = i;
+            for (; j > 0 && by_key(moving, m[j - 1]); --j) m[j] = m[j - 1];
+            m[j] = moving;
+        }
     }
     std::size_t w = 0;
     for (std::size_t r = 0; r < m.size(); ++r) {
@@ -118,13 +139,6 @@ struct MergedObject {
     std::vector<MergedComponent> components;
     bool has_children = false, children_list = false;
     std::vector<JsonView> children;
-
-    JsonView member(std::string_view key, bool& found) const {
-        auto it = std::lower_bound(members.begin(), members.end(), key,
-                                   [](const auto& m, std::string_view k) { return m.first < k; });
-        found = it != members.end() && it->first == key;
-        return found ? it->second : JsonView();
-    }
 
     // One layer over what is there: its members replace, its components
     // merge with the ones already there by type (each of those at most
@@ -189,6 +203,7 @@ struct MergedObject {
 };
 
 struct Loader {
+    Loader(SceneLoadContext& c, Scene& s) : ctx(c), scene(s) {}
     SceneLoadContext& ctx;
     Scene& scene;
     const std::map<std::string, JsonView, std::less<>>* templates = nullptr;
@@ -197,20 +212,33 @@ struct Loader {
     const std::map<std::string, std::string, std::less<>>* template_files = nullptr;
     std::size_t objects = 0;
     std::vector<LoadedComponent> loaded;  // for required checks, then the report
-    // Templates whose own children are being loaded, outermost first.
-    std::vector<std::string> open_templates;
+    // Templates whose own children are being loaded, outermost first (names
+    // are views into the documents, which outlive the load).
+    std::vector<std::string_view> open_templates;
     bool too_many = false;  // the object limit was reported
     std::set<std::string> reported_loops;  // template loops and chains too long, once a file
     // Kept from object to object (one per depth) so that their lists are
     // not made anew for each.
     std::vector<std::unique_ptr<MergedObject>> merged_pool;
     Members fields;
+    // Where each object with components was written, for the report.
+    std::vector<LoadPlace> places;
+    std::vector<std::string> files;
+
+    std::size_t file_index() {
+        const std::string& f = ctx.file();
+        if (!files.empty() && files.back() == f) return files.size() - 1;
+        auto it = std::find(files.begin(), files.end(), f);
+        if (it != files.end()) return std::size_t(it - files.begin());
+        files.push_back(f);
+        return files.size() - 1;
+    }
 
     // Folds obj's templates, base first, and then obj itself into `out`.
     // `instance_children`: obj's own children belong in `out` (a template's
     // do; an instance's are loaded after its template's). `chain` receives
     // the templates used, outermost first (a template may itself name one).
-    void expand(const JsonView& obj, MergedObject& out, bool instance_children, std::vector<std::string>& chain) {
+    void expand(const JsonView& obj, MergedObject& out, bool instance_children, std::vector<std::string_view>& chain) {
         bool has_template = false;
         JsonView t = obj.find("template", &has_template);
         if (!has_template) {
@@ -222,10 +250,10 @@ struct Loader {
             ctx.error("\"template\" must be a text naming a template");
             return without_template();
         }
-        const std::string name(t.get_string());
+        const std::string_view name = t.get_string();
         auto found = templates ? templates->find(name) : decltype(templates->end()){};
         if (!templates || found == templates->end()) {
-            ctx.error("unknown template \"" + name + "\"");
+            ctx.error("unknown template \"" + std::string(name) + "\"");
             return without_template();
         }
         // A template made from itself, or holding an object made from itself
@@ -233,7 +261,7 @@ struct Loader {
         auto in_chain = std::find(chain.begin(), chain.end(), name);
         auto in_open = std::find(open_templates.begin(), open_templates.end(), name);
         if (in_chain != chain.end() || in_open != open_templates.end()) {
-            std::vector<std::string> loop;
+            std::vector<std::string_view> loop;
             if (in_chain != chain.end()) {
                 loop.assign(in_chain, chain.end());
             } else {
@@ -242,22 +270,24 @@ struct Loader {
             }
             loop.push_back(name);
             std::string shown;
-            for (auto& n : loop) shown += (shown.empty() ? "" : " > ") + n;
+            for (auto& n : loop) (shown += shown.empty() ? "" : " > ") += n;
             // One line for a loop, however many objects are made from it.
             if (reported_loops.insert(ctx.file() + ": " + shown).second)
-                ctx.error("template \"" + name + "\" uses itself (" + shown + "); the object is loaded without it");
+                ctx.error("template \"" + std::string(name) + "\" uses itself (" + shown +
+                          "); the object is loaded without it");
             return without_template();
         }
         if (chain.size() >= k_max_template_chain) {
-            if (reported_loops.insert(ctx.file() + ": chain " + name).second)
-                ctx.error("template \"" + name + "\" is made from more than " + std::to_string(k_max_template_chain) +
+            if (reported_loops.insert(ctx.file() + ": chain " + std::string(name)).second)
+                ctx.error("template \"" + std::string(name) + "\" is made from more than " +
+                          std::to_string(k_max_template_chain) +
                           " templates in a row");
             return without_template();
         }
         chain.push_back(name);
         const JsonView base = found->second;
         if (!base.is_object()) {
-            ctx.error("template \"" + name + "\" must be an object");
+            ctx.error("template \"" + std::string(name) + "\" must be an object");
             return without_template();
         }
         expand(base, out, true, chain);
@@ -295,58 +325,92 @@ struct Loader {
             too_many = true;
             return;
         }
-        std::string provisional = parent_path.empty() ? "objects[" + std::to_string(index) + "]"
-                                                      : parent_path + "/#" + std::to_string(index);
+        // Until its name is known an object is named by its place.
+        char digits[24];
+        const std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
+        auto push_place = [&] {
+            if (parent_path.empty()) ctx.push("objects[", number, "]");
+            else ctx.push(parent_path, "/#", number);
+        };
+        push_place();
         if (!raw.is_object()) {
-            ctx.push(provisional);
             ctx.error("an object must be a JSON object, got " + json_type_name(raw));
             ctx.pop();
             return;
         }
-        ctx.push(provisional);
         while (merged_pool.size() <= depth) merged_pool.push_back(std::make_unique<MergedObject>());
         MergedObject& obj = *merged_pool[depth];
         obj.clear();
-        std::vector<std::string> chain;
+        std::vector<std::string_view> chain;
         const bool templated = raw.contains("template");
         expand(raw, obj, false, chain);
         ctx.pop();
-        bool found = false;
+        // One pass over the merged members: each known one to its slot.
+        JsonView slot[Slots];
+        bool given[Slots] = {};
+        bool unknown = false;
+        for (auto& [key, value] : obj.members) {
+            const ObjectSlot k = object_slot(key);
+            if (k < Slots) slot[k] = value, given[k] = true;
+            unknown = unknown || k == Unknown;
+        }
         std::string name;
-        if (JsonView n = obj.member("name", found); found && n.is_string()) name = std::string(n.get_string());
-        std::string path = name.empty() ? provisional : (parent_path.empty() ? name : parent_path + "/" + name);
-        std::string shown = path;
-        for (const std::string& t : chain) {
+        if (given[Name] && slot[Name].is_string()) name = std::string(slot[Name].get_string());
+        std::string path;
+        if (name.empty()) {
+            path = parent_path.empty() ? "objects[" : parent_path + "/#";
+            (path += number) += parent_path.empty() ? "]" : "";
+        } else if (parent_path.empty()) {
+            path = name;
+        } else {
+            path.reserve(parent_path.size() + 1 + name.size());
+            ((path += parent_path) += '/') += name;
+        }
+        // Messages name the template's file where it is another.
+        std::string annotated;
+        for (std::string_view t : chain) {
             if (!template_files) break;
             auto origin = template_files->find(t);
             if (origin != template_files->end() && origin->second != ctx.file()) {
-                shown += " (template \"" + t + "\" of " + origin->second + ")";
+                annotated = path + " (template \"" + std::string(t) + "\" of " + origin->second + ")";
                 break;
             }
         }
+        const std::string& shown = annotated.empty() ? path : annotated;
         ctx.push(shown);
         if (name.empty()) ctx.error("object has no \"name\"");
-        GameObject* o = scene.create_object(name.empty() ? "GameObject" : name, parent);
+        GameObject* o = scene.create_object(name.empty() ? std::string("GameObject") : std::move(name), parent);
         ++objects;
-        for (auto& [key, value] : obj.members)
-            if (!k_object_keys.count(key)) ctx.error("unknown object member \"" + std::string(key) + "\"");
-        if (JsonView tag = obj.member("tag", found); found) {
-            if (tag.is_string()) o->set_tag(std::string(tag.get_string()));
+        if (unknown)
+            for (auto& [key, value] : obj.members)
+                if (object_slot(key) == Unknown) ctx.error("unknown object member \"" + std::string(key) + "\"");
+        if (given[Tag]) {
+            if (slot[Tag].is_string()) o->set_tag(std::string(slot[Tag].get_string()));
             else ctx.error("\"tag\" must be a text");
         }
         glm::vec3 v;
-        if (JsonView j = obj.member("position", found); found && read_vec3(j, "position", v)) o->set_local_position(v);
-        if (JsonView j = obj.member("rotation", found); found && read_vec3(j, "rotation", v))
-            o->set_local_rotation(quat_from_euler(v));
-        if (JsonView j = obj.member("scale", found); found && read_vec3(j, "scale", v)) o->set_local_scale(v);
-        if (JsonView a = obj.member("active", found); found) {
-            if (a.is_boolean()) o->set_active(a.get_bool());
+        if (given[Position] && read_vec3(slot[Position], "position", v)) o->set_local_position(v);
+        if (given[Rotation] && read_vec3(slot[Rotation], "rotation", v)) o->set_local_rotation(quat_from_euler(v));
+        if (given[Scale] && read_vec3(slot[Scale], "scale", v)) o->set_local_scale(v);
+        if (given[Active]) {
+            if (slot[Active].is_boolean()) o->set_active(slot[Active].get_bool());
             else ctx.error("\"active\" must be true or false");
         }
+        {
+            bool has_own = false;
+            const JsonView own = templated ? raw.find("children", &has_own) : JsonView();
+            o->reserve(obj.has_components && obj.components_list ? obj.components.size() : 0,
+                       (obj.has_children && obj.children_list ? obj.children.size() : 0) +
+                           (has_own && own.is_array() ? own.size() : 0));
+        }
         if (obj.has_components) {
-            if (!obj.components_list) ctx.error("\"components\" must be a list");
-            else
-                for (auto& c : obj.components) load_component(c, *o);
+            if (!obj.components_list) {
+                ctx.error("\"components\" must be a list");
+            } else if (!obj.components.empty()) {
+                const std::size_t place = places.size();
+                places.push_back({shown, file_index()});
+                for (auto& c : obj.components) load_component(c, *o, place);
+            }
         }
         ctx.pop();
         // The template's children, then the instance's own.
@@ -384,7 +448,7 @@ struct Loader {
         }
     }
 
-    void load_component(const MergedComponent& mc, GameObject& o) {
+    void load_component(const MergedComponent& mc, GameObject& o, std::size_t place) {
         const JsonView& c = mc.last();
         bool has_type = false;
         JsonView type = c.is_object() ? c.find("type", &has_type) : JsonView();
@@ -399,7 +463,7 @@ struct Loader {
             return;
         }
         Component* comp = o.add_component(*t);
-        loaded.push_back({comp, ctx.where(), ctx.file()});
+        loaded.push_back({comp, place});
         fields.clear();
         auto add_layer = [&](const JsonView& layer) {
             for (auto it = layer.begin(), e = layer.end(); it != e; ++it) fields.emplace_back(it.key(), *it);
@@ -429,13 +493,15 @@ struct Loader {
     }
 
     void check_required() {
-        for (auto& [comp, where, file] : loaded) {
+        for (auto& [comp, place] : loaded) {
             for (auto& f : comp->type().fields) {
                 if (!f.required) continue;
                 if (f.codec->empty(f.locate(comp))) {
-                    ctx.set_file(file);
-                    ctx.push(where + ": " + comp->type_name() + "." + f.name);
+                    ctx.set_file(files[places[place].file]);
+                    ctx.push(places[place].object_path, ": ", comp->type_name(), ".");
+                    ctx.push(f.name);
                     ctx.error("required field is empty");
+                    ctx.pop();
                     ctx.pop();
                 }
             }
@@ -626,7 +692,7 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     JsonView doc;
     if (!parse_document(text, file_label, docs, doc, report.errors)) return report;
     SceneLoadContext ctx(file_label, scene);
-    Loader loader{ctx, scene, nullptr, nullptr, 0, {}, {}, false, {}, {}, {}};
+    Loader loader(ctx, scene);
     SceneFiles files;
     const fs::path root = real_path(file_label);
     files.chain.push_back({root, file_label});
@@ -642,6 +708,8 @@ SceneFileReport load_scene_text(std::string_view text, const std::string& file_l
     report.errors = ctx.errors();
     report.objects = loader.objects;
     report.components = std::move(loader.loaded);
+    report.places = std::move(loader.places);
+    report.files = std::move(loader.files);
     return report;
 }
 

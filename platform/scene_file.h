@@ -60,15 +60,25 @@ class Scene;
 // the load can name where to fix it. The pointer lives as long as the scene.
 struct LoadedComponent {
     Component* component = nullptr;
+    std::size_t place = 0;  // its object's entry in SceneFileReport::places
+};
+
+// An object with components, as messages name it, and the file it is
+// written in (an entry of SceneFileReport::files).
+struct LoadPlace {
     std::string object_path;
-    std::string file;
+    std::size_t file = 0;
 };
 
 struct SceneFileReport {
     std::vector<std::string> errors;  // "file: object path: Type.field: message"
     std::size_t objects = 0;
     std::vector<LoadedComponent> components;  // in load order
+    std::vector<LoadPlace> places;
+    std::vector<std::string> files;
     bool ok() const { return errors.empty(); }
+    const std::string& object_path(const LoadedComponent& c) const { return places[c.place].object_path; }
+    const std::string& file(const LoadedComponent& c) const { return files[places[c.place].file]; }
 };
 
 // Builds the file's objects into scene (which should not be live yet).

@@ -32,16 +32,10 @@ public:
         else if (j.is_string()) a = Value::of_text(j.template get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
             a.kind = ValueKind::Object;
-            std::string path = j["object"].template get<std::string>();
-            std::string where = ctx.where();
-            ctx.defer_reference([p, path, where](LoadContext& c) {
-                GameObject* o = c.resolve_path(path);
-                if (!o) {
-                    c.push(where);
-                    c.error("reference \"" + path + "\" does not resolve to an object");
-                    c.pop();
-                }
-                static_cast<Value*>(p)->object = o;
+            const std::string path = j["object"].template get<std::string>();
+            ctx.defer_path(p, path, [](void* ref, GameObject* o, std::string_view named, LoadContext& c) {
+                if (!o) c.error("reference \"" + std::string(named) + "\" does not resolve to an object");
+                static_cast<Value*>(ref)->object = o;
             });
         } else {
             ctx.error("expected " + describe() + ", got " + json_type_name(j));

@@ -117,7 +117,8 @@ TEST_F(SceneFileTest, EveryProblemIsReportedWithFileObjectAndField) {
         { "name": "A", "components": [
             { "type": "Nope" },
             { "type": "Holder", "count": "three", "colour": 1, "panel": "Missing/Path",
-              "levels": [1], "flag": true } ] },
+              "levels": [1], "flag": true, "label": "B",
+              "routes": [ { "stops": ["B", "Gone"] } ] } ] },
         { "name": "B", "wobble": 1, "components": [ { "type": "Holder", "panel": null } ] },
         { "template": "Ghost", "name": "C" },
         { "components": [] }
@@ -132,7 +133,9 @@ TEST_F(SceneFileTest, EveryProblemIsReportedWithFileObjectAndField) {
         "t.json: B: unknown object member \"wobble\"",
         "t.json: objects[2]: unknown template \"Ghost\"",
         "t.json: objects[3]: object has no \"name\"",
+        "t.json: A: Holder.label: reference \"B\" has no Text",
         "t.json: A: Holder.panel: reference \"Missing/Path\" does not resolve to an object",
+        "t.json: A: Holder.routes[0].stops[1]: reference \"Gone\" does not resolve to an object",
         "t.json: A: Holder.panel: required field is empty",
         "t.json: B: Holder.panel: required field is empty"));
     // The rest of the file still loaded.
