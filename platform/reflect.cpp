@@ -111,6 +111,11 @@ void LoadContext::run_fixups() {
     auto fixups = std::move(m_fixups);
     m_fixups.clear();
     for (auto& f : fixups) f(*this);
+    // Every reference kept so far is resolved (unless resolving deferred more).
+    if (m_fixups.empty()) {
+        m_paths.clear();
+        m_kept.clear();
+    }
 }
 
 std::string json_type_name(const nlohmann::json& j) {
