@@ -103,7 +103,8 @@ void LoadContext::resolve_kept(std::size_t i) {
     // Resolving keeps nothing more, so the kept text stays where it is.
     const std::string_view path = kept(r.path);
     push(kept(r.where));
-    r.resolve(r.ref, resolve_path(path), path, *this);
+    if (GameObject* o = resolve_path(path)) r.resolve(r.ref, *o, path, *this);
+    else error("reference \"" + std::string(path) + "\" does not resolve to an object");
     pop();
 }
 

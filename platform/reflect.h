@@ -441,9 +441,9 @@ public:
     virtual GameObject* resolve_path(std::string_view path) = 0;
     // A reference by object path, the common case, deferred without an
     // allocation of its own: the path and where() are kept in one text of
-    // the context, and `resolve` is called with the object the path names
-    // (or null) while where() reads as it did here.
-    using ResolvePath = void (*)(void* ref, GameObject* found, std::string_view path, LoadContext& c);
+    // the context. A path that names no object is reported here; otherwise
+    // `resolve` is called with the object while where() reads as it did here.
+    using ResolvePath = void (*)(void* ref, GameObject& found, std::string_view path, LoadContext& c);
     void defer_path(void* ref, std::string_view path, ResolvePath resolve);
     void run_fixups();
     // Scenes made of several files: later messages name this file.
@@ -634,16 +634,12 @@ public:
         if constexpr (std::is_same_v<J, JsonView>) ctx.defer_path(p, j.get_string(), &resolve);
         else ctx.defer_path(p, j.template get_ref<const std::string&>(), &resolve);
     }
-    static void resolve(void* p, GameObject* o, std::string_view path, LoadContext& c) {
+    static void resolve(void* p, GameObject& o, std::string_view path, LoadContext& c) {
         auto& r = *static_cast<Ref<T>*>(p);
-        if (!o) {
-            c.error("reference \"" + std::string(path) + "\" does not resolve to an object");
-            return;
-        }
         if constexpr (std::is_same_v<T, GameObject>) {
-            r = o;
+            r = &o;
         } else {
-            T* comp = o->template get_component<T>();
+            T* comp = o.template get_component<T>();
             if (!comp) {
                 c.error("reference \"" + std::string(path) + "\" has no " + type_of<T>().name);
                 return;

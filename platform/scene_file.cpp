@@ -328,11 +328,8 @@ struct Loader {
         // Until its name is known an object is named by its place.
         char digits[24];
         const std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
-        auto push_place = [&] {
-            if (parent_path.empty()) ctx.push("objects[", number, "]");
-            else ctx.push(parent_path, "/#", number);
-        };
-        push_place();
+        if (parent_path.empty()) ctx.push("objects[", number, "]");
+        else ctx.push(parent_path, "/#", number);
         if (!raw.is_object()) {
             ctx.error("an object must be a JSON object, got " + json_type_name(raw));
             ctx.pop();
@@ -396,13 +393,12 @@ struct Loader {
             if (slot[Active].is_boolean()) o->set_active(slot[Active].get_bool());
             else ctx.error("\"active\" must be true or false");
         }
-        {
-            bool has_own = false;
-            const JsonView own = templated ? raw.find("children", &has_own) : JsonView();
-            o->reserve(obj.has_components && obj.components_list ? obj.components.size() : 0,
-                       (obj.has_children && obj.children_list ? obj.children.size() : 0) +
-                           (has_own && own.is_array() ? own.size() : 0));
-        }
+        // An instance's own children come after its template's.
+        bool has_own = false;
+        const JsonView own = templated ? raw.find("children", &has_own) : JsonView();
+        o->reserve(obj.has_components && obj.components_list ? obj.components.size() : 0,
+                   (obj.has_children && obj.children_list ? obj.children.size() : 0) +
+                       (has_own && own.is_array() ? own.size() : 0));
         if (obj.has_components) {
             if (!obj.components_list) {
                 ctx.error("\"components\" must be a list");
@@ -441,11 +437,7 @@ struct Loader {
             open_templates.resize(open);
         };
         children(obj.has_children, obj.children_list, obj.children, templated);
-        if (templated) {
-            bool has = false;
-            JsonView own = raw.find("children", &has);
-            children(has, own.is_array(), own, false);
-        }
+        if (templated) children(has_own, own.is_array(), own, false);
     }
 
     void load_component(const MergedComponent& mc, GameObject& o, std::size_t place) {

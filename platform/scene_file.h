@@ -55,9 +55,11 @@ inline constexpr std::size_t k_max_include_depth = 16;
 class Component;
 class Scene;
 
-// A component the loader built, with the object path and the file that
-// wrote it (an included part file, not the scene file), so checks run after
-// the load can name where to fix it. The pointer lives as long as the scene.
+// A component the loader built, with the place of its object: the object
+// path and the file that wrote it (an included part file, not the scene
+// file), read through SceneFileReport::object_path() and file(), so checks
+// run after the load can name where to fix it. The pointer lives as long as
+// the scene.
 struct LoadedComponent {
     Component* component = nullptr;
     std::size_t place = 0;  // its object's entry in SceneFileReport::places

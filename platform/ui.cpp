@@ -32,11 +32,11 @@ public:
         else if (j.is_string()) a = Value::of_text(j.template get<std::string>());
         else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
             a.kind = ValueKind::Object;
-            const std::string path = j["object"].template get<std::string>();
-            ctx.defer_path(p, path, [](void* ref, GameObject* o, std::string_view named, LoadContext& c) {
-                if (!o) c.error("reference \"" + std::string(named) + "\" does not resolve to an object");
-                static_cast<Value*>(ref)->object = o;
-            });
+            a.object = nullptr;  // until the path is resolved, and when it names nothing
+            ctx.defer_path(p, j["object"].template get<std::string>(),
+                           [](void* ref, GameObject& o, std::string_view, LoadContext&) {
+                               static_cast<Value*>(ref)->object = &o;
+                           });
         } else {
             ctx.error("expected " + describe() + ", got " + json_type_name(j));
         }
